@@ -1,0 +1,24 @@
+#pragma once
+// korvane.log: the start-up and shut-down trace. Every writer tests Stream first and writes
+// nothing while the log is closed; the helpers below do that test themselves.
+#include <cstdint>
+#include <fstream>
+#include <string_view>
+
+namespace DebugLog {
+
+extern std::ofstream* Stream;
+
+void Open();
+void Close();
+
+// Operation, step, callback and result lines: the text and a newline, no flush.
+void Line(std::string_view text);
+// Value lines: the label, the value in the named base, a newline and a flush.
+void Hex(std::string_view label, std::uint32_t value);
+void Dec(std::string_view label, std::int32_t value);
+void Fixed(std::string_view label, double value);
+// A handle, address or interface pointer, written as its low 32 bits in hexadecimal.
+void Address(std::string_view label, const void* pointer);
+
+}

@@ -1,0 +1,19 @@
+#include "platform/win32/WindowHandles.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#include <FL/x.H>
+
+HWND HandleOfWindow(Fl_Window& window)
+{
+    if (!window.shown())
+        window.show();
+    return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(fl_xid(&window)));
+}
+
+Fl_Window* WindowOfHandle(HWND handle)
+{
+    if (handle == nullptr)
+        return nullptr;
+    return fl_find(static_cast<Window>(reinterpret_cast<std::uintptr_t>(handle)));
+}

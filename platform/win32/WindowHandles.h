@@ -1,0 +1,9 @@
+#pragma once
+// How the platform's libraries turn our FLTK windows into window handles and back.
+// A handle is the X window id; asking for it creates (shows) the window on first request.
+#include "platform/win32/WinTypes.h"
+
+class Fl_Window;
+
+HWND HandleOfWindow(Fl_Window& window);
+Fl_Window* WindowOfHandle(HWND handle);
