@@ -8,8 +8,8 @@ constexpr MMRESULT TIMERR_NOCANDO = 97;
 
 // Milliseconds of a monotonic clock, wrapping as 32-bit.
 DWORD timeGetTime();
-// Every begin tightens the process's timer slack to about a millisecond's worth of wake-up
-// precision; the matching end restores it once the last period is ended.
+// A begun period tightens the process's timer slack so that Sleep wakes on time; the slack is
+// restored when the last begun period ends. A period of 0 or an unmatched end is refused.
 MMRESULT timeBeginPeriod(UINT period);
 MMRESULT timeEndPeriod(UINT period);
 void Sleep(DWORD milliseconds);
