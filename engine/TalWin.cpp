@@ -1,0 +1,81 @@
+#include "engine/TalWin.h"
+
+#include "engine/DebugLog.h"
+
+#include <cstdint>
+
+namespace {
+
+constexpr LPARAM Saving = 1;
+constexpr LPARAM Restoring = 0;
+
+std::uint32_t HandleValue(HWND hwnd)
+{
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(hwnd));
+}
+
+}
+
+TalWin* TalWin::List = nullptr;
+
+void TalWin::twInitialize()
+{
+    DebugLog::Line("<TalWin::twInitialize>");
+    List = nullptr;
+    EnumWindows(EnumProc, Saving);
+}
+
+void TalWin::twDispose()
+{
+    DebugLog::Line("<TalWin::twDispose>");
+    EnumWindows(EnumProc, Restoring);
+    while (List != nullptr)
+        delete List;
+}
+
+TalWin* TalWin::Find(HWND hwnd)
+{
+    for (TalWin* record = List; record != nullptr; record = record->Next)
+        if (record->Handle == hwnd)
+            return record;
+    return nullptr;
+}
+
+BOOL TalWin::EnumProc(HWND hwnd, LPARAM value)
+{
+    if (value == Saving) {
+        if (IsWindowVisible(hwnd))
+            new TalWin(hwnd);
+    } else {
+        delete Find(hwnd);
+    }
+    return TRUE;
+}
+
+TalWin::TalWin(HWND hwnd)
+    : Handle(hwnd)
+    , Placement{}
+    , Prev(nullptr)
+    , Next(List)
+{
+    if (Next != nullptr)
+        Next->Prev = this;
+    List = this;
+    Placement.length = sizeof(WINDOWPLACEMENT);
+    GetWindowPlacement(Handle, &Placement);
+    DebugLog::Hex(" save HWND =", HandleValue(Handle));
+}
+
+TalWin::~TalWin()
+{
+    if (IsWindow(Handle)) {
+        DebugLog::Hex(" restore HWND =", HandleValue(Handle));
+        SetWindowPlacement(Handle, &Placement);
+    }
+    if (Next != nullptr)
+        Next->Prev = Prev;
+    if (Prev != nullptr)
+        Prev->Next = Next;
+    else
+        List = Next;
+}

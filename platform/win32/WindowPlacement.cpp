@@ -1,0 +1,209 @@
+#include "platform/win32/WindowPlacement.h"
+
+#include "platform/win32/XDisplay.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <vector>
+
+namespace {
+
+Window WindowOf(HWND handle)
+{
+    return static_cast<Window>(reinterpret_cast<std::uintptr_t>(handle));
+}
+
+HWND HandleOf(Window window)
+{
+    return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window));
+}
+
+// A property of 32-bit items (windows or atoms); empty when it is missing or of another kind.
+std::vector<unsigned long> ListProperty(Display* display, Window window, const char* name, Atom type)
+{
+    std::vector<unsigned long> items;
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    XErrorTrap trap(display);
+    const Atom property = XInternAtom(display, name, False);
+    if (XGetWindowProperty(display, window, property, 0, 1L << 20, False, type, &actualType, &format,
+                           &count, &after, &data) == Success
+        && actualType == type && format == 32 && data != nullptr) {
+        const unsigned long* values = reinterpret_cast<const unsigned long*>(data);
+        items.assign(values, values + count);
+    }
+    if (data != nullptr)
+        XFree(data);
+    if (trap.Failed())
+        items.clear();
+    return items;
+}
+
+// The running window manager's check window, when there is one that is still alive.
+bool WindowManagerRuns(Display* display, Window root)
+{
+    const std::vector<unsigned long> check = ListProperty(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    if (check.empty())
+        return false;
+    XErrorTrap trap(display);
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, check[0], &attributes) != 0 && !trap.Failed();
+}
+
+bool WindowManagerSupports(Display* display, Window root, const char* name)
+{
+    const Atom wanted = XInternAtom(display, name, False);
+    for (const unsigned long atom : ListProperty(display, root, "_NET_SUPPORTED", XA_ATOM))
+        if (atom == wanted)
+            return true;
+    return false;
+}
+
+// Bottom to top, as the display stacks them.
+std::vector<Window> TopLevelWindows(Display* display)
+{
+    const Window root = DefaultRootWindow(display);
+    std::vector<Window> windows;
+    if (WindowManagerRuns(display, root)) {
+        std::vector<unsigned long> clients = ListProperty(display, root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+        if (clients.empty())
+            clients = ListProperty(display, root, "_NET_CLIENT_LIST", XA_WINDOW);
+        if (!clients.empty())
+            return {clients.begin(), clients.end()};
+    }
+    Window rootReturn = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) != 0 && children != nullptr)
+        windows.assign(children, children + count);
+    if (children != nullptr)
+        XFree(children);
+    return windows;
+}
+
+bool ReadAttributes(Display* display, Window window, XWindowAttributes& attributes)
+{
+    if (window == None)
+        return false;
+    XErrorTrap trap(display);
+    const Status status = XGetWindowAttributes(display, window, &attributes);
+    return status != 0 && !trap.Failed();
+}
+
+bool Iconic(Display* display, Window window)
+{
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    const std::vector<unsigned long> state = ListProperty(display, window, "WM_STATE", wmState);
+    return !state.empty() && state[0] == IconicState;
+}
+
+bool ReadRootRect(Display* display, Window window, RECT& rect)
+{
+    XWindowAttributes attributes;
+    if (!ReadAttributes(display, window, attributes))
+        return false;
+    XErrorTrap trap(display);
+    int x = 0;
+    int y = 0;
+    Window child = None;
+    if (!XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child) || trap.Failed())
+        return false;
+    rect = {x, y, x + attributes.width, y + attributes.height};
+    return true;
+}
+
+}
+
+BOOL EnumWindows(WNDENUMPROC callback, LPARAM value)
+{
+    Display* display = SharedDisplay();
+    if (display == nullptr || callback == nullptr)
+        return FALSE;
+    const std::vector<Window> windows = TopLevelWindows(display);
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window)
+        if (!callback(HandleOf(*window), value))
+            return FALSE;
+    return TRUE;
+}
+
+BOOL IsWindow(HWND handle)
+{
+    Display* display = SharedDisplay();
+    XWindowAttributes attributes;
+    return display != nullptr && ReadAttributes(display, WindowOf(handle), attributes) ? TRUE : FALSE;
+}
+
+BOOL IsWindowVisible(HWND handle)
+{
+    Display* display = SharedDisplay();
+    XWindowAttributes attributes;
+    if (display == nullptr || !ReadAttributes(display, WindowOf(handle), attributes))
+        return FALSE;
+    return attributes.map_state == IsViewable ? TRUE : FALSE;
+}
+
+BOOL GetWindowPlacement(HWND handle, WINDOWPLACEMENT* placement)
+{
+    Display* display = SharedDisplay();
+    if (display == nullptr || placement == nullptr || placement->length != sizeof(WINDOWPLACEMENT))
+        return FALSE;
+    RECT rect;
+    if (!ReadRootRect(display, WindowOf(handle), rect))
+        return FALSE;
+    placement->flags = 0;
+    placement->showCmd = Iconic(display, WindowOf(handle)) ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
+    placement->ptMinPosition = {-1, -1};
+    placement->ptMaxPosition = {-1, -1};
+    placement->rcNormalPosition = rect;
+    return TRUE;
+}
+
+BOOL SetWindowPlacement(HWND handle, const WINDOWPLACEMENT* placement)
+{
+    Display* display = SharedDisplay();
+    if (display == nullptr || placement == nullptr || placement->length != sizeof(WINDOWPLACEMENT))
+        return FALSE;
+    const Window window = WindowOf(handle);
+    const RECT& wanted = placement->rcNormalPosition;
+    const int width = wanted.right - wanted.left;
+    const int height = wanted.bottom - wanted.top;
+    if (width <= 0 || height <= 0)
+        return FALSE;
+    RECT current;
+    if (!ReadRootRect(display, window, current))
+        return FALSE;
+    // An unmoved window gets no request, so a window manager's frame never shifts it.
+    if (current.left == wanted.left && current.top == wanted.top && current.right == wanted.right
+        && current.bottom == wanted.bottom)
+        return TRUE;
+
+    const Window root = DefaultRootWindow(display);
+    XErrorTrap trap(display);
+    if (WindowManagerRuns(display, root) && WindowManagerSupports(display, root, "_NET_MOVERESIZE_WINDOW")) {
+        // Static gravity: the coordinates are the client's own, not its frame's.
+        constexpr long PositionAndSize = 0xF << 8;
+        constexpr long FromPager = 2L << 12;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "_NET_MOVERESIZE_WINDOW", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = StaticGravity | PositionAndSize | FromPager;
+        event.xclient.data.l[1] = wanted.left;
+        event.xclient.data.l[2] = wanted.top;
+        event.xclient.data.l[3] = width;
+        event.xclient.data.l[4] = height;
+        XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    } else {
+        // Without a window manager a top-level window is placed on the root by its outer border.
+        XWindowAttributes attributes;
+        const int border = ReadAttributes(display, window, attributes) ? attributes.border_width : 0;
+        XMoveResizeWindow(display, window, wanted.left - border, wanted.top - border,
+                          static_cast<unsigned int>(width), static_cast<unsigned int>(height));
+    }
+    return trap.Failed() ? FALSE : TRUE;
+}

@@ -1,0 +1,177 @@
+#include "engine/DebugLog.h"
+#include "engine/TalWin.h"
+#include "platform/win32/WindowPlacement.h"
+
+#include "tests/support/ScratchDirectory.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+// After the test framework: Xlib's macros would break its templates.
+#include <X11/Xlib.h>
+
+namespace {
+
+// Windows of another client on the same display, as the desktop's other programs would own them.
+class OtherClient : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        display = XOpenDisplay(nullptr);
+        if (display == nullptr)
+            GTEST_SKIP() << "no X display";
+    }
+    void TearDown() override
+    {
+        if (display != nullptr)
+            XCloseDisplay(display);
+    }
+
+    HWND Create(int x, int y, unsigned int width, unsigned int height, bool mapped)
+    {
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = False;
+        const Window window = XCreateWindow(display, DefaultRootWindow(display), x, y, width, height, 0,
+                                            CopyFromParent, InputOutput, CopyFromParent, 0, &attributes);
+        if (mapped)
+            XMapWindow(display, window);
+        XSync(display, False);
+        return Handle(window);
+    }
+
+    static HWND Handle(Window window) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window)); }
+    static Window Id(HWND handle) { return static_cast<Window>(reinterpret_cast<std::uintptr_t>(handle)); }
+
+    RECT Geometry(HWND handle)
+    {
+        XSync(display, False);
+        Window root = None;
+        int x = 0;
+        int y = 0;
+        unsigned int width = 0;
+        unsigned int height = 0;
+        unsigned int border = 0;
+        unsigned int depth = 0;
+        XGetGeometry(display, Id(handle), &root, &x, &y, &width, &height, &border, &depth);
+        return {x, y, x + static_cast<LONG>(width), y + static_cast<LONG>(height)};
+    }
+
+    Display* display = nullptr;
+};
+
+std::vector<HWND> Enumerated;
+
+BOOL Collect(HWND window, LPARAM value)
+{
+    Enumerated.push_back(window);
+    return value;
+}
+
+void ExpectRect(const RECT& rect, LONG left, LONG top, LONG right, LONG bottom)
+{
+    EXPECT_EQ(rect.left, left);
+    EXPECT_EQ(rect.top, top);
+    EXPECT_EQ(rect.right, right);
+    EXPECT_EQ(rect.bottom, bottom);
+}
+
+TEST_F(OtherClient, EnumeratesTopLevelWindowsAndReadsAndSetsTheirPlacement)
+{
+    const HWND lower = Create(10, 20, 100, 50, true);
+    const HWND upper = Create(30, 40, 60, 70, false);
+
+    Enumerated.clear();
+    EXPECT_TRUE(EnumWindows(Collect, TRUE));
+    const auto lowerAt = std::find(Enumerated.begin(), Enumerated.end(), lower);
+    const auto upperAt = std::find(Enumerated.begin(), Enumerated.end(), upper);
+    ASSERT_NE(lowerAt, Enumerated.end());
+    ASSERT_NE(upperAt, Enumerated.end());
+    EXPECT_LT(upperAt, lowerAt) << "topmost first";
+    Enumerated.clear();
+    EXPECT_FALSE(EnumWindows(Collect, FALSE));
+    EXPECT_EQ(Enumerated.size(), 1u) << "a FALSE from the callback stops the enumeration";
+
+    EXPECT_TRUE(IsWindowVisible(lower));
+    EXPECT_FALSE(IsWindowVisible(upper));
+    EXPECT_TRUE(IsWindow(upper));
+
+    WINDOWPLACEMENT placement{};
+    EXPECT_FALSE(GetWindowPlacement(lower, &placement)) << "the length must be set";
+    placement.length = sizeof placement;
+    ASSERT_TRUE(GetWindowPlacement(lower, &placement));
+    EXPECT_EQ(placement.showCmd, SW_SHOWNORMAL);
+    ExpectRect(placement.rcNormalPosition, 10, 20, 110, 70);
+
+    placement.rcNormalPosition = {200, 210, 260, 300};
+    ASSERT_TRUE(SetWindowPlacement(upper, &placement));
+    ExpectRect(Geometry(upper), 200, 210, 260, 300);
+    EXPECT_FALSE(IsWindowVisible(upper)) << "placement leaves the mapping alone";
+
+    XDestroyWindow(display, Id(upper));
+    XSync(display, False);
+    EXPECT_FALSE(IsWindow(upper));
+    EXPECT_FALSE(IsWindowVisible(upper));
+    EXPECT_FALSE(GetWindowPlacement(upper, &placement));
+    EXPECT_FALSE(SetWindowPlacement(upper, &placement));
+}
+
+std::string HexLine(const char* label, HWND handle)
+{
+    std::ostringstream line;
+    line << label << std::hex << reinterpret_cast<std::uintptr_t>(handle) << '\n';
+    return line.str();
+}
+
+std::size_t Count(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST_F(OtherClient, TalWinPutsBackTheWindowsThatWereVisibleAndStillExist)
+{
+    ScratchDirectory dir;
+    const HWND moved = Create(10, 20, 100, 50, true);
+    const HWND hidden = Create(30, 40, 60, 70, false);
+    const HWND closed = Create(50, 60, 80, 90, true);
+
+    DebugLog::Open();
+    TalWin::twInitialize();
+    EXPECT_NE(TalWin::Find(moved), nullptr);
+    EXPECT_NE(TalWin::Find(closed), nullptr);
+    EXPECT_EQ(TalWin::Find(hidden), nullptr);
+
+    XMoveResizeWindow(display, Id(moved), 300, 310, 120, 130);
+    XUnmapWindow(display, Id(moved));
+    XMoveWindow(display, Id(hidden), 400, 410);
+    XMapWindow(display, Id(hidden));
+    XDestroyWindow(display, Id(closed));
+    XSync(display, False);
+
+    TalWin::twDispose();
+    DebugLog::Close();
+
+    ExpectRect(Geometry(moved), 10, 20, 110, 70);
+    ExpectRect(Geometry(hidden), 400, 410, 460, 480);
+    EXPECT_EQ(TalWin::List, nullptr);
+
+    const std::string log = dir.Read("korvane.log");
+    const std::size_t initialize = log.find("<TalWin::twInitialize>\n");
+    const std::size_t dispose = log.find("<TalWin::twDispose>\n");
+    ASSERT_NE(initialize, std::string::npos) << log;
+    ASSERT_NE(dispose, std::string::npos) << log;
+    const std::string saving = log.substr(initialize, dispose - initialize);
+    const std::string restoring = log.substr(dispose);
+    EXPECT_EQ(Count(saving, HexLine(" save HWND =", moved)), 1u) << log;
+    EXPECT_EQ(Count(saving, HexLine(" save HWND =", closed)), 1u) << log;
+    EXPECT_EQ(Count(log, HexLine(" save HWND =", hidden)), 0u) << log;
+    EXPECT_EQ(Count(restoring, HexLine(" restore HWND =", moved)), 1u) << log;
+    EXPECT_EQ(Count(log, "restore HWND =" + HexLine("", closed)), 0u) << log;
+    EXPECT_EQ(Count(log, "restore HWND =" + HexLine("", hidden)), 0u) << log;
+}
+
+}
