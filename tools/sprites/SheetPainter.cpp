@@ -46,11 +46,9 @@ void PaintPicture(const ArtBook& art, const Design& design, std::size_t index, S
     }
 }
 
-Sheet PaintSheet(const ArtBook& art, int slot)
+// Paints one sheet and returns the cells of its slot left without a picture.
+std::vector<int> PaintSheet(const ArtBook& art, int slot, Sheet& sheet)
 {
-    Sheet sheet{SheetName(slot), slot, Image(TextureSlotTable[static_cast<std::size_t>(slot)].SheetSize,
-                                             TextureSlotTable[static_cast<std::size_t>(slot)].SheetSize, KeyColour)};
-
     // A design for this very sheet replaces the shared one of the same cell.
     std::map<int, std::pair<const Design*, std::size_t>> chosen;
     for (const Design& design : art.Designs()) {
@@ -90,22 +88,35 @@ Sheet PaintSheet(const ArtBook& art, int slot)
             PaintPicture(art, *found->second.first, found->second.second, sheet);
         }
     }
+    std::vector<int> missing;
     for (int cell = 0; cell < SpriteCellCount; ++cell) {
         if (!CellServesSlot(cell, slot))
             continue;
         const SpriteCell& rect = SpriteCellTable[static_cast<std::size_t>(cell)];
         if (!chosen.contains(owners.at({rect.X, rect.Y, rect.Side})))
-            throw ArtError("art", 0, "no picture for cell " + std::to_string(cell) + " on " + sheet.Name);
+            missing.push_back(cell);
     }
-    return sheet;
+    return missing;
 }
 
 }
 
 std::vector<Sheet> PaintSheets(const ArtBook& art)
 {
+    // Every design is painted before a missing cell is reported, so that a fault in a design is
+    // named first.
     std::vector<Sheet> sheets;
-    for (int slot = 0; slot < static_cast<int>(TextureSlotTable.size()); ++slot)
-        sheets.push_back(PaintSheet(art, slot));
+    std::string firstMissing;
+    int missing = 0;
+    for (int slot = 0; slot < static_cast<int>(TextureSlotTable.size()); ++slot) {
+        const int size = TextureSlotTable[static_cast<std::size_t>(slot)].SheetSize;
+        Sheet& sheet = sheets.emplace_back(SheetName(slot), slot, Image(size, size, KeyColour));
+        for (const int cell : PaintSheet(art, slot, sheet))
+            if (missing++ == 0)
+                firstMissing = std::to_string(cell) + " on " + sheet.Name;
+    }
+    if (missing > 0)
+        throw std::runtime_error("no picture for cell " + firstMissing + " (" + std::to_string(missing) +
+                                 " cells in all)");
     return sheets;
 }
