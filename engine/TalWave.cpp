@@ -28,44 +28,57 @@ constexpr int StopAttempts = 20;
 constexpr auto StopRetryDelay = std::chrono::milliseconds(5);
 constexpr auto StopSettleTime = std::chrono::milliseconds(500);
 
-// A narrow name in the system's code page (UTF-8) as UTF-16, cut to MaxPath - 1 units; a
-// malformed byte becomes U+FFFD.
+constexpr char32_t Replacement = 0xFFFD;
+
+// The continuation bytes after a UTF-8 lead byte, or -1 for a byte that cannot lead.
+int FollowingBytes(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 0;
+    if (lead < 0xC2)
+        return -1;
+    if (lead < 0xE0)
+        return 1;
+    if (lead < 0xF0)
+        return 2;
+    if (lead < 0xF5)
+        return 3;
+    return -1;
+}
+
+// Decodes one character and steps past it; a malformed sequence gives the replacement character.
+char32_t NextCharacter(const unsigned char*& bytes)
+{
+    const unsigned char lead = *bytes++;
+    const int follow = FollowingBytes(lead);
+    if (follow < 0)
+        return Replacement;
+    char32_t code = follow == 0 ? lead : lead & (0x3F >> follow);
+    for (int i = 0; i < follow; ++i) {
+        if ((*bytes & 0xC0) != 0x80)
+            return Replacement;
+        code = (code << 6) | (*bytes++ & 0x3F);
+    }
+    if ((code >= 0xD800 && code < 0xE000) || code > 0x10FFFF)
+        return Replacement;
+    return code;
+}
+
+// A narrow name in the system's code page, UTF-8, as UTF-16, cut to fit MaxPath with its end mark.
 void Widen(const char* text, WCHAR (&wide)[MaxPath])
 {
     std::size_t out = 0;
-    const auto put = [&](char32_t code) {
-        if (code >= 0x10000) {
-            if (out + 2 >= MaxPath)
-                return false;
+    for (const auto* bytes = reinterpret_cast<const unsigned char*>(text); *bytes;) {
+        const char32_t code = NextCharacter(bytes);
+        const std::size_t units = code >= 0x10000 ? 2 : 1;
+        if (out + units >= MaxPath)
+            break;
+        if (units == 2) {
             wide[out++] = static_cast<WCHAR>(0xD800 + ((code - 0x10000) >> 10));
             wide[out++] = static_cast<WCHAR>(0xDC00 + ((code - 0x10000) & 0x3FF));
         } else {
-            if (out + 1 >= MaxPath)
-                return false;
             wide[out++] = static_cast<WCHAR>(code);
         }
-        return true;
-    };
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    while (*bytes) {
-        const unsigned char lead = *bytes++;
-        int follow = lead >= 0xF0 && lead < 0xF5 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : 0;
-        char32_t code = lead < 0x80 ? lead : 0xFFFD;
-        if (lead >= 0xF5 || (lead >= 0x80 && lead < 0xC2))
-            follow = 0;
-        else if (follow > 0)
-            code = lead & (0x3F >> follow);
-        for (; follow > 0; --follow) {
-            if ((*bytes & 0xC0) != 0x80) {
-                code = 0xFFFD;
-                break;
-            }
-            code = (code << 6) | (*bytes++ & 0x3F);
-        }
-        if ((code >= 0xD800 && code < 0xE000) || code > 0x10FFFF)
-            code = 0xFFFD;
-        if (!put(code))
-            break;
     }
     wide[out] = 0;
 }

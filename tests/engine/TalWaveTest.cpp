@@ -153,6 +153,9 @@ TEST_F(TalWaveTest, StartsAndLoadsWithTheLoggedSteps)
     ASSERT_TRUE(TalWave::Ready);
     EXPECT_TRUE(TalWave::twLoadSegment(0, "snd/a.wav", true));
     EXPECT_TRUE(TalWave::twLoadSegment(11, "snd/fx.wav", false));
+    // Names reach the file system unchanged through the loader's wide strings.
+    WriteWave(dir.Path() / "snd/ボス𝄞.wav", {{Other, 10}});
+    EXPECT_TRUE(TalWave::twLoadSegment(12, "snd/ボス𝄞.wav", false));
     EXPECT_FALSE(TalWave::twLoadSegment(5, "snd/missing.wav", false));
     EXPECT_EQ(TalWave::Segments[5], nullptr);
     EXPECT_FALSE(TalWave::twLoadSegment(-1, "snd/a.wav", false));
@@ -195,6 +198,12 @@ TEST_F(TalWaveTest, StartsAndLoadsWithTheLoggedSteps)
         " [OK]",
         "<TalWave::twLoadSegment>",
         " LOAD INDEX =11",
+        " <LoadObjectFromFile>",
+        " [LOAD OK]",
+        " <Download>",
+        " [DOWNLOAD OK]",
+        "<TalWave::twLoadSegment>",
+        " LOAD INDEX =12",
         " <LoadObjectFromFile>",
         " [LOAD OK]",
         " <Download>",
