@@ -23,6 +23,7 @@ namespace {
 
 constexpr std::size_t MaxPath = 260;
 constexpr LONG MasterVolume = 300;
+constexpr DWORD PerformanceChannels = 64;
 // Shut-down must not hang on a performance that never stops (one without a device, say).
 constexpr int StopAttempts = 20;
 constexpr auto StopRetryDelay = std::chrono::milliseconds(5);
@@ -131,8 +132,8 @@ bool CreatePerformance(HWND window)
         return false;
 
     DebugLog::Line(" <InitAudio>");
-    if (!Judge(SUCCEEDED(Performance->InitAudio(nullptr, nullptr, window, DMUS_APATH_DYNAMIC_STEREO, 64,
-                                                DMUS_AUDIOF_ALL, nullptr))))
+    if (!Judge(SUCCEEDED(Performance->InitAudio(nullptr, nullptr, window, DMUS_APATH_DYNAMIC_STEREO,
+                                                PerformanceChannels, DMUS_AUDIOF_ALL, nullptr))))
         return false;
 
     DebugLog::Line(" <GetDefaultAudioPath>");
