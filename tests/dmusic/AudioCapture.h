@@ -1,0 +1,101 @@
+#pragma once
+// Test waves and SDL's disk audio driver: write constant-level stereo waves in the device's own
+// format (44100 Hz, 16 bits), send the mix to a raw file, and read it back as runs of levels.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace AudioCapture {
+
+constexpr int Frequency = 44100;
+
+struct LevelRun {
+    int Level;
+    long Frames;
+};
+
+// One piece of a test wave: a constant level held for a number of milliseconds.
+struct Piece {
+    int Level;
+    int Milliseconds;
+};
+
+constexpr long FramesOf(int milliseconds)
+{
+    return static_cast<long>(Frequency) * milliseconds / 1000;
+}
+
+inline void WriteWave(const std::filesystem::path& file, std::initializer_list<Piece> pieces)
+{
+    std::vector<std::int16_t> samples;
+    for (const Piece& piece : pieces)
+        samples.insert(samples.end(), static_cast<std::size_t>(FramesOf(piece.Milliseconds) * 2),
+                       static_cast<std::int16_t>(piece.Level));
+    const auto put32 = [](std::string& out, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    const auto put16 = [](std::string& out, std::uint16_t v) {
+        out += static_cast<char>(v & 0xFF);
+        out += static_cast<char>(v >> 8);
+    };
+    const auto dataSize = static_cast<std::uint32_t>(samples.size() * 2);
+    std::string out = "RIFF";
+    put32(out, 36 + dataSize);
+    out += "WAVEfmt ";
+    put32(out, 16);
+    put16(out, 1);
+    put16(out, 2);
+    put32(out, Frequency);
+    put32(out, Frequency * 4);
+    put16(out, 4);
+    put16(out, 16);
+    out += "data";
+    put32(out, dataSize);
+    for (const std::int16_t s : samples)
+        put16(out, static_cast<std::uint16_t>(s));
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << out;
+}
+
+// Sends the mixer's output to the file from the next audio start-up on.
+inline void UseDiskDriver(const std::filesystem::path& file)
+{
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+}
+
+// The left channel of the raw output from its first sound on, as runs of equal levels. Both
+// channels carry the same waves, so the left one tells everything. Whether the device mixed some
+// silence before the first play depends on timing, so that silence is left out.
+inline std::vector<LevelRun> ReadRuns(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::vector<LevelRun> runs;
+    char frame[4];
+    while (in.read(frame, sizeof frame)) {
+        const auto level = static_cast<std::int16_t>(static_cast<std::uint8_t>(frame[0]) |
+                                                     (static_cast<std::uint8_t>(frame[1]) << 8));
+        if (runs.empty() && level == 0)
+            continue;
+        if (!runs.empty() && runs.back().Level == level)
+            ++runs.back().Frames;
+        else
+            runs.push_back({level, 1});
+    }
+    return runs;
+}
+
+inline std::vector<int> LevelsOf(const std::vector<LevelRun>& runs)
+{
+    std::vector<int> levels;
+    for (const LevelRun& run : runs)
+        levels.push_back(run.Level);
+    return levels;
+}
+
+}

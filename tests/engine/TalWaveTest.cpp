@@ -1,0 +1,252 @@
+#include "engine/TalWave.h"
+
+#include "engine/DebugLog.h"
+#include "tests/dmusic/AudioCapture.h"
+#include "tests/support/ScratchDirectory.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace AudioCapture;
+
+// Levels as they leave the mixer: the engine sets the master volume to +3 dB.
+int Heard(int level)
+{
+    const auto gain = static_cast<float>(std::pow(10.0, 300 / 2000.0));
+    return static_cast<int>(std::lround(static_cast<float>(level) * gain));
+}
+
+void Wait(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+constexpr int MusicA = 1000;
+constexpr int MusicB = 2000;
+constexpr int Clear = 400;
+constexpr int EffectStart = 300;
+constexpr int EffectEnd = 600;
+constexpr int Other = 50;
+
+class TalWaveTest : public ::testing::Test {
+protected:
+    TalWaveTest()
+    {
+        WriteWave(dir.Path() / "snd/a.wav", {{MusicA, 200}});
+        WriteWave(dir.Path() / "snd/b.wav", {{MusicB, 200}});
+        WriteWave(dir.Path() / "snd/clear.wav", {{Clear, 50}});
+        WriteWave(dir.Path() / "snd/fx.wav", {{EffectStart, 200}, {EffectEnd, 200}});
+        WriteWave(dir.Path() / "snd/other.wav", {{Other, 1000}});
+        DebugLog::Open();
+    }
+
+    ~TalWaveTest() override
+    {
+        DebugLog::Close();
+        unsetenv("SDL_AUDIODRIVER");
+    }
+
+    // Brings audio up on the disk driver with music in slots 0, 1 (looping) and 7, effects in 11, 12.
+    void StartOnDisk()
+    {
+        UseDiskDriver(dir.Path() / "out.raw");
+        TalWave::twInitializeWave(nullptr);
+        ASSERT_TRUE(TalWave::Ready);
+        ASSERT_TRUE(TalWave::twLoadSegment(0, "snd/a.wav", true));
+        ASSERT_TRUE(TalWave::twLoadSegment(1, "snd/b.wav", true));
+        ASSERT_TRUE(TalWave::twLoadSegment(7, "snd/clear.wav", false));
+        ASSERT_TRUE(TalWave::twLoadSegment(11, "snd/fx.wav", false));
+        ASSERT_TRUE(TalWave::twLoadSegment(12, "snd/other.wav", false));
+    }
+
+    std::vector<LevelRun> Output() const { return ReadRuns(dir.Path() / "out.raw"); }
+
+    // The log from its first operation line on, header and trailer left out.
+    std::vector<std::string> LogLines() const
+    {
+        DebugLog::Close();
+        std::istringstream text(dir.Read("korvane.log"));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(text, line);)
+            if (!lines.empty() || line.starts_with("<"))
+                lines.push_back(line);
+        while (!lines.empty() && (lines.back().empty() || lines.back() == "End of Log."))
+            lines.pop_back();
+        return lines;
+    }
+
+    ScratchDirectory dir;
+};
+
+TEST_F(TalWaveTest, MusicLoopsAndIsReplacedWhileEffectsMixOverIt)
+{
+    StartOnDisk();
+    TalWave::PlayMusic(0);
+    Wait(300);
+    TalWave::PlayEffect(11);
+    Wait(600);
+    TalWave::PlayMusic(1);
+    EXPECT_EQ(TalWave::CurrentMusicIndex, 1);
+    Wait(200);
+    TalWave::twDisposeWave();
+
+    const std::vector<LevelRun> runs = Output();
+    const std::vector<int> expected = {Heard(MusicA),
+                                       Heard(MusicA + EffectStart),
+                                       Heard(MusicA + EffectEnd),
+                                       Heard(MusicA),
+                                       Heard(MusicB),
+                                       0};
+    ASSERT_EQ(LevelsOf(runs), expected);
+    // The 200 ms wave kept looping, seamlessly, until the effect came in.
+    EXPECT_GT(runs[0].Frames, FramesOf(250));
+}
+
+TEST_F(TalWaveTest, EffectRestartsItselfAndOverlapsAnother)
+{
+    StartOnDisk();
+    TalWave::PlayEffect(12);
+    Wait(100);
+    TalWave::PlayEffect(11);
+    Wait(300);
+    TalWave::PlayEffect(11);
+    Wait(600);
+    TalWave::twDisposeWave();
+
+    const std::vector<LevelRun> runs = Output();
+    const std::vector<int> expected = {Heard(Other),
+                                       Heard(Other + EffectStart),
+                                       Heard(Other + EffectEnd),
+                                       Heard(Other + EffectStart),
+                                       Heard(Other + EffectEnd),
+                                       Heard(Other),
+                                       0};
+    ASSERT_EQ(LevelsOf(runs), expected);
+    EXPECT_EQ(runs[3].Frames, FramesOf(200));
+    EXPECT_EQ(runs[4].Frames, FramesOf(200));
+}
+
+TEST_F(TalWaveTest, MusicThatDoesNotRepeatEndsInSilence)
+{
+    StartOnDisk();
+    TalWave::PlayMusic(7);
+    Wait(300);
+    TalWave::twDisposeWave();
+
+    const std::vector<LevelRun> runs = Output();
+    ASSERT_EQ(LevelsOf(runs), (std::vector<int>{Heard(Clear), 0}));
+    EXPECT_EQ(runs[0].Frames, FramesOf(50));
+}
+
+TEST_F(TalWaveTest, StartsAndLoadsWithTheLoggedSteps)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    TalWave::twInitializeWave(nullptr);
+    ASSERT_TRUE(TalWave::Ready);
+    EXPECT_TRUE(TalWave::twLoadSegment(0, "snd/a.wav", true));
+    EXPECT_TRUE(TalWave::twLoadSegment(11, "snd/fx.wav", false));
+    // Names reach the file system unchanged through the loader's wide strings.
+    WriteWave(dir.Path() / "snd/ボス𝄞.wav", {{Other, 10}});
+    EXPECT_TRUE(TalWave::twLoadSegment(12, "snd/ボス𝄞.wav", false));
+    EXPECT_FALSE(TalWave::twLoadSegment(5, "snd/missing.wav", false));
+    EXPECT_EQ(TalWave::Segments[5], nullptr);
+    EXPECT_FALSE(TalWave::twLoadSegment(-1, "snd/a.wav", false));
+    EXPECT_FALSE(TalWave::twLoadSegment(32, "snd/a.wav", false));
+    // An empty slot plays nothing.
+    TalWave::PlayMusic(5);
+    TalWave::PlayEffect(5);
+    TalWave::StopMusic();
+    TalWave::twDisposeWave();
+    EXPECT_EQ(TalWave::Performance, nullptr);
+
+    const std::vector<std::string> expected = {
+        "<TalWave::twInitializeWave>",
+        " <CoInitialize>",
+        " [OK]",
+        "<TalWave::CreatePerformance>",
+        " <CoCreateInstance (CLSID_DirectMusicPerformance)>",
+        " [OK]",
+        " <InitAudio>",
+        " [OK]",
+        " <GetDefaultAudioPath>",
+        " [OK]",
+        " <SetGlobalParam>",
+        " [OK]",
+        " <CoCreateInstance (CLSID_DirectMusicLoader)>",
+        " [OK]",
+        " <GetCurrentDirectory>",
+        " [OK]",
+        " <SetSearchDirectory>",
+        " [OK]",
+        "<TalWave::twLoadSegment>",
+        " LOAD INDEX =0",
+        " <LoadObjectFromFile>",
+        " [LOAD OK]",
+        " <Download>",
+        " [DOWNLOAD OK]",
+        " <SetLoopPoints>",
+        " [OK]",
+        " <SetRepeats>",
+        " [OK]",
+        "<TalWave::twLoadSegment>",
+        " LOAD INDEX =11",
+        " <LoadObjectFromFile>",
+        " [LOAD OK]",
+        " <Download>",
+        " [DOWNLOAD OK]",
+        "<TalWave::twLoadSegment>",
+        " LOAD INDEX =12",
+        " <LoadObjectFromFile>",
+        " [LOAD OK]",
+        " <Download>",
+        " [DOWNLOAD OK]",
+        "<TalWave::twLoadSegment>",
+        " LOAD INDEX =5",
+        " <LoadObjectFromFile>",
+        " [LOAD NG]",
+        "<TalWave::twLoadSegment>",
+        " LOAD INDEX =-1",
+        " [INDEX NG]",
+        "<TalWave::twLoadSegment>",
+        " LOAD INDEX =32",
+        " [INDEX NG]",
+        "<TalWave::twDisposeWave>",
+    };
+    EXPECT_EQ(LogLines(), expected);
+}
+
+TEST_F(TalWaveTest, NoAudioDeviceLeavesTheGameSilentButSafe)
+{
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    TalWave::twInitializeWave(nullptr);
+    EXPECT_FALSE(TalWave::Ready);
+    TalWave::PlayMusic(3);
+    EXPECT_EQ(TalWave::CurrentMusicIndex, 3);
+    TalWave::PlayEffect(12);
+    TalWave::StopMusic();
+    TalWave::twDisposeWave();
+    EXPECT_EQ(TalWave::Performance, nullptr);
+
+    const std::vector<std::string> expected = {
+        "<TalWave::twInitializeWave>",
+        " <CoInitialize>",
+        " [OK]",
+        "<TalWave::CreatePerformance>",
+        " <CoCreateInstance (CLSID_DirectMusicPerformance)>",
+        " [OK]",
+        " <InitAudio>",
+        " [NG]",
+        "<TalWave::twDisposeWave>",
+    };
+    EXPECT_EQ(LogLines(), expected);
+}
+
+}
