@@ -172,6 +172,16 @@ StereoSamples Render(const Score& score, const std::string& name, bool loops)
     float highest = 0.0f;
     for (std::size_t i = 0; i < out.Left.size(); ++i)
         highest = std::max({highest, std::abs(out.Left[i]), std::abs(out.Right[i])});
+    if (!loops) {
+        // A tail whose envelopes have already died away would only hold the slot silently.
+        std::size_t audible = out.Left.size();
+        while (audible > 0 && std::max(std::abs(out.Left[audible - 1]), std::abs(out.Right[audible - 1])) <
+                                  highest * 1e-4f)
+            --audible;
+        const std::size_t kept = std::min(out.Left.size(), audible + SampleRate / 100);
+        out.Left.resize(kept);
+        out.Right.resize(kept);
+    }
     if (highest > 0.0f) {
         const float scale = static_cast<float>(score.Peak) / highest;
         for (std::size_t i = 0; i < out.Left.size(); ++i) {
