@@ -99,7 +99,7 @@ KeyboardDevice::~KeyboardDevice()
 
 void KeyboardDevice::NotePress(HWND top, unsigned keycode)
 {
-    if (top != nullptr && top == Owner && keycode < Pressed.size())
+    if (top != nullptr && top == Owner && keycode < Pressed.size() && !DownAtLastRead.test(keycode))
         Pressed.set(keycode);
 }
 
@@ -136,6 +136,7 @@ HRESULT KeyboardDevice::Acquire()
         return DI_NOEFFECT;
     Acquired = true;
     Pressed.reset();
+    DownAtLastRead.reset();
     return DI_OK;
 }
 
@@ -164,6 +165,7 @@ HRESULT KeyboardDevice::GetDeviceState(DWORD size, void* data)
     std::memset(keys, 0, size);
     for (unsigned keycode = 8; keycode < 256; ++keycode) {
         const bool down = (keymap[keycode / 8] >> (keycode % 8)) & 1;
+        DownAtLastRead.set(keycode, down);
         if (!down && !Pressed.test(keycode))
             continue;
         if (const BYTE code = KeyCodeOf(keycode); code != 0)

@@ -18,8 +18,8 @@ public:
     HRESULT SetCooperativeLevel(HWND window, DWORD flags) override;
     HRESULT Poll() override;
 
-    // X key codes pressed in our window since the last read: a tap shorter than a tick still
-    // shows in one read.
+    // A key pressed in our window after the last read saw it up: a tap shorter than a tick still
+    // shows in one read. Repeats of a held key change nothing.
     void NotePress(HWND top, unsigned keycode);
 
 private:
@@ -29,4 +29,5 @@ private:
     HWND Owner = nullptr;
     bool Acquired = false;
     std::bitset<256> Pressed;
+    std::bitset<256> DownAtLastRead;
 };
