@@ -39,6 +39,8 @@ protected:
     }
     void TearDown() override
     {
+        if (game == nullptr)
+            return;
         Xdotool("keyup z x Left Escape");
         if (keyboard != nullptr) {
             EXPECT_EQ(keyboard->Release(), 0u);

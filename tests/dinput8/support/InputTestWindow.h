@@ -21,6 +21,8 @@ inline bool CanDriveKeys()
 // Waits until the server and FLTK have seen everything sent so far.
 inline void Settle()
 {
+    if (fl_display == nullptr)
+        return;
     XSync(fl_display, False);
     for (int i = 0; i < 5; ++i)
         Fl::check();
