@@ -4,20 +4,23 @@
 #include "platform/d3d8/GlDevice.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
 namespace {
 
 bool ReadWholeFile(const char* name, std::vector<BYTE>& bytes)
 {
-    std::ifstream file(name, std::ios::binary);
-    if (!file)
+    std::FILE* file = std::fopen(name, "rb");
+    if (file == nullptr)
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    BYTE chunk[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    const bool complete = std::ferror(file) == 0;
+    std::fclose(file);
+    return complete;
 }
-
 }
 
 HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, const char* srcFile, UINT width, UINT height,
