@@ -125,7 +125,6 @@ IDirect3DTexture8* txLoadTexture(const char* file, D3DCOLOR key, int slot)
         DebugLog::Dec(" [OK] TexArray =", slot);
         return TexArray[slot];
     }
-    TexArray[slot] = nullptr;
     DebugLog::Line(std::string(" [ERR] ") + file);
     return nullptr;
 }
