@@ -5,6 +5,7 @@
 #include "engine/ENDamager.h"
 #include "engine/TalBehave.h"
 #include "engine/TalScratch.h"
+#include "engine/TalWave.h"
 #include "game/EngineBoot.h"
 #include "game/EngineGame.h"
 #include "game/EngineNexter.h"
@@ -52,6 +53,7 @@ void TalEngine::teInitializeTalEngine(bool romcheck, std::int32_t hiScore)
 void TalEngine::teDisposeTalEngine()
 {
     DebugLog::Line("<TalEngine::teDisposeTalEngine>");
+    TalWave::StopMusic();
 }
 
 void TalEngine::teCreateScene()

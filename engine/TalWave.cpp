@@ -1,13 +1,11 @@
 #include "engine/TalWave.h"
 
-#include <chrono>
-#include <filesystem>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "engine/DebugLog.h"
 #include "platform/dmusic/Com.h"
+#include "platform/win32/Directory.h"
+#include "platform/win32/Timer.h"
 
 namespace TalWave {
 
@@ -26,8 +24,8 @@ constexpr LONG MasterVolume = 300;
 constexpr DWORD PerformanceChannels = 64;
 // Shut-down must not hang on a performance that never stops (one without a device, say).
 constexpr int StopAttempts = 20;
-constexpr auto StopRetryDelay = std::chrono::milliseconds(5);
-constexpr auto StopSettleTime = std::chrono::milliseconds(500);
+constexpr DWORD StopRetryDelayMs = 5;
+constexpr DWORD StopSettleMs = 500;
 
 constexpr char32_t Replacement = 0xFFFD;
 
@@ -88,13 +86,8 @@ void Widen(const char* text, WCHAR (&wide)[MaxPath])
 // else 0.
 std::size_t CurrentDirectory(char (&buffer)[MaxPath])
 {
-    std::error_code error;
-    const std::string path = std::filesystem::current_path(error).string();
-    if (error || path.empty() || path.size() >= MaxPath)
-        return 0;
-    path.copy(buffer, path.size());
-    buffer[path.size()] = '\0';
-    return path.size();
+    const DWORD length = GetCurrentDirectoryA(MaxPath, buffer);
+    return length < MaxPath ? length : 0;
 }
 
 // The result line of the step just logged.
@@ -224,13 +217,13 @@ void twDisposeWave()
 {
     DebugLog::Line("<TalWave::twDisposeWave>");
     StopMusic();
-    std::this_thread::sleep_for(StopSettleTime);
+    Sleep(StopSettleMs);
 
     if (Performance) {
         for (int attempt = 0; attempt < StopAttempts; ++attempt) {
             if (Performance->Stop(nullptr, nullptr, 0, 0) == S_OK)
                 break;
-            std::this_thread::sleep_for(StopRetryDelay);
+            Sleep(StopRetryDelayMs);
         }
         Performance->CloseDown();
     }
