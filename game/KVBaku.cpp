@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::int32_t Layer = 6;
+constexpr std::int32_t OwnLayer = 6;
 constexpr std::int32_t FirstShownCell = 19;
 constexpr std::int32_t LastCell = 26;
 constexpr std::int32_t UpdatesPerCell = 6;
@@ -14,7 +14,7 @@ constexpr float Pi = 3.14159274f;
 }
 
 KVBaku::KVBaku(const float position[3], std::int32_t delay)
-    : TalBehave(Layer), X(position[0]), Y(position[1]), Z(position[2]), Cell(FirstShownCell - delay),
+    : TalBehave(OwnLayer), X(position[0]), Y(position[1]), Z(position[2]), Cell(FirstShownCell - delay),
       Counter(0)
 {
 }

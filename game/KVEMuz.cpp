@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr std::int32_t Layer = 6;
+constexpr std::int32_t OwnLayer = 6;
 constexpr std::int32_t FirstCell = 14;
 constexpr std::int32_t LastCell = 16;
 constexpr std::int32_t UpdatesPerCell = 4;
@@ -12,7 +12,7 @@ constexpr std::int32_t UpdatesPerCell = 4;
 }
 
 KVEMuz::KVEMuz(const float position[3])
-    : TalBehave(Layer), X(position[0]), Y(position[1]), Z(position[2]), Cell(FirstCell), Counter(0)
+    : TalBehave(OwnLayer), X(position[0]), Y(position[1]), Z(position[2]), Cell(FirstCell), Counter(0)
 {
 }
 

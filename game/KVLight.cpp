@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::int32_t Layer = 2;
+constexpr std::int32_t OwnLayer = 2;
 constexpr std::int32_t FirstCell = 87;
 constexpr std::int32_t LastCell = 91;
 constexpr std::int32_t UpdatesPerCell = 16;
@@ -13,7 +13,7 @@ constexpr std::int32_t UpdatesPerCell = 16;
 }
 
 // The vertical coordinate takes the first number, the horizontal the second.
-KVLight::KVLight() : TalBehave(Layer)
+KVLight::KVLight() : TalBehave(OwnLayer)
 {
     Y = static_cast<float>(crt::rand()) / 32768.0f * 328.0f + 32.0f;
     X = static_cast<float>(crt::rand()) / 32768.0f * 518.0f + 32.0f;

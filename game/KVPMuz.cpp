@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr std::int32_t Layer = 9;
+constexpr std::int32_t OwnLayer = 9;
 constexpr std::int32_t FirstCell = 3;
 constexpr std::int32_t LastCell = 4;
 constexpr std::int32_t UpdatesPerCell = 4;
@@ -12,7 +12,7 @@ constexpr std::int32_t UpdatesPerCell = 4;
 }
 
 KVPMuz::KVPMuz(const float position[3])
-    : TalBehave(Layer), X(position[0]), Y(position[1]), Z(position[2]), Cell(FirstCell), Counter(0)
+    : TalBehave(OwnLayer), X(position[0]), Y(position[1]), Z(position[2]), Cell(FirstCell), Counter(0)
 {
 }
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::int32_t Layer = 2;
+constexpr std::int32_t OwnLayer = 2;
 constexpr std::int32_t LastFrame = 5;
 constexpr std::int32_t UpdatesPerFrame = 8;
 
@@ -21,7 +21,7 @@ float RandomX()
 
 }
 
-KVStar::KVStar() : TalBehave(Layer)
+KVStar::KVStar() : TalBehave(OwnLayer)
 {
     Y = Uniform() * 456.0f + 8.0f;
     X = RandomX();

@@ -5,8 +5,7 @@
 
 void FlushSprites(std::int32_t textureSlot)
 {
-    TalSprite* const sprite = TalSprite::Instance;
-    sprite->Render(TalX::txmDev8, TalX::TexArray[textureSlot]);
-    sprite->VertexCount = 0;
-    sprite->PrimitiveCount = 0;
+    TalSprite::Instance->Render(TalX::txmDev8, TalX::TexArray[textureSlot]);
+    TalSprite::VertexCount = 0;
+    TalSprite::PrimitiveCount = 0;
 }
