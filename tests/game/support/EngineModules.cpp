@@ -52,6 +52,25 @@ std::vector<Quad> BatchQuads()
     return quads;
 }
 
+std::vector<Quad> QuadsOfLastFlush(const std::function<void()>& draw)
+{
+    TalSprite::SpriteVertex* const buffer = TalSprite::Instance->mBuffer;
+    const int capacity = TalSprite::Instance->bufferSize;
+    for (int i = 0; i < capacity; ++i) {
+        buffer[i].Rhw = 0.0f;
+    }
+    draw();
+    int vertices = 0;
+    while (vertices < capacity && buffer[vertices].Rhw != 0.0f) {
+        ++vertices;
+    }
+    const int pending = TalSprite::VertexCount;
+    TalSprite::VertexCount = vertices;
+    std::vector<Quad> quads = BatchQuads();
+    TalSprite::VertexCount = pending;
+    return quads;
+}
+
 char FontCharacter(const Quad& quad)
 {
     const SpriteCell& space = SpriteCellTable[FontFirstCell];

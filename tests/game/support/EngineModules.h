@@ -5,6 +5,7 @@
 #include "engine/TalBehave.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct Quad {
 
 // The quads collected since the last flush.
 std::vector<Quad> BatchQuads();
+// Runs a draw that ends with a flush and returns the quads of its last flush, read back from the
+// batch up to the first vertex the draw did not write; right when that flush is its largest.
+std::vector<Quad> QuadsOfLastFlush(const std::function<void()>& draw);
 // The character of a quad cut from the font of the system sheet.
 char FontCharacter(const Quad& quad);
 // The characters of quads centred on one row of text, left to right, in print order.
