@@ -53,14 +53,14 @@ TEST_F(Effects, EachShowsItsCellsAndGoesAfterTheLast)
     struct Case {
         const char* name;
         TalBehave* effect;
-        int layer, firstCell, removedAt;
+        int layer, removedAt;
     };
     const Case cases[] = {
-        {"KVPMuz", new KVPMuz(origin), 9, 3, 8},
-        {"KVEMuz", new KVEMuz(origin), 6, 14, 12},
-        {"KVPChak", new KVPChak(origin), 8, 5, 12},
-        {"KVLight", new KVLight(), 2, 87, 80},
-        {"KVBaku", new KVBaku(origin, 0), 6, 19, 48},
+        {"KVPMuz", new KVPMuz(origin), 9, 8},
+        {"KVEMuz", new KVEMuz(origin), 6, 12},
+        {"KVPChak", new KVPChak(origin), 8, 12},
+        {"KVLight", new KVLight(), 2, 80},
+        {"KVBaku", new KVBaku(origin, 0), 6, 48},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.effect->Layer, c.layer) << c.name;
