@@ -7,7 +7,7 @@
 #include "game/KVPMuz.h"
 #include "game/KVStar.h"
 #include "platform/crt/Runtime.h"
-#include "tests/game/support/EngineModules.h"
+#include "tests/support/EngineModules.h"
 
 #include <gtest/gtest.h>
 

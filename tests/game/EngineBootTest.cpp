@@ -1,7 +1,7 @@
 #include "engine/TalEngine.h"
 #include "game/EngineBoot.h"
 #include "platform/crt/Runtime.h"
-#include "tests/game/support/EngineModules.h"
+#include "tests/support/EngineModules.h"
 
 #include <gtest/gtest.h>
 

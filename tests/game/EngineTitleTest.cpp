@@ -5,7 +5,7 @@
 #include "game/EngineTitle.h"
 #include "game/GameState.h"
 #include "game/KVLight.h"
-#include "tests/game/support/EngineModules.h"
+#include "tests/support/EngineModules.h"
 
 #include <gtest/gtest.h>
 

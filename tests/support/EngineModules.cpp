@@ -1,4 +1,4 @@
-#include "tests/game/support/EngineModules.h"
+#include "tests/support/EngineModules.h"
 
 #include "engine/TalAscii.h"
 #include "engine/TalInput.h"
