@@ -106,5 +106,8 @@ void TApplication::RunIdle()
     if (done) {
         Fl::remove_idle(IdleCallback, this);
         idleArmed = false;
+        // FLTK waits for an event right after the idle callback. The handler may have closed a form
+        // or ended the application, so the loop that called us must look before it waits.
+        Fl::add_timeout(0.0, [](void*) {});
     }
 }
