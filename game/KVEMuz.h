@@ -1,18 +1,8 @@
 #pragma once
-#include "engine/TalBehave.h"
-
-#include <cstdint>
+#include "game/KVCellAnimation.h"
 
 // The muzzle flash of an enemy gun's volley.
-class KVEMuz : public TalBehave {
+class KVEMuz : public KVCellAnimation {
 public:
     explicit KVEMuz(const float position[3]);
-    bool Update() override;
-    void Draw() override;
-
-    float X;
-    float Y;
-    float Z;
-    std::int32_t Cell;
-    std::int32_t Counter;
 };

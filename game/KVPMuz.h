@@ -1,18 +1,8 @@
 #pragma once
-#include "engine/TalBehave.h"
-
-#include <cstdint>
+#include "game/KVCellAnimation.h"
 
 // The muzzle flash of a new player shot.
-class KVPMuz : public TalBehave {
+class KVPMuz : public KVCellAnimation {
 public:
     explicit KVPMuz(const float position[3]);
-    bool Update() override;
-    void Draw() override;
-
-    float X;
-    float Y;
-    float Z;
-    std::int32_t Cell;
-    std::int32_t Counter;
 };
