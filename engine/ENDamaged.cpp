@@ -1,25 +1,18 @@
 #include "engine/ENDamaged.h"
 
+#include "engine/FrontList.h"
+
 ENDamaged* ENDamaged::Lists[SideCount] = {};
 
 ENDamaged::ENDamaged(std::int32_t side)
     : Side(side)
-    , Prev(nullptr)
-    , Next(Lists[side])
 {
-    if (Next != nullptr)
-        Next->Prev = this;
-    Lists[side] = this;
+    PushFront(Lists[side], *this);
 }
 
 ENDamaged::~ENDamaged()
 {
-    if (Next != nullptr)
-        Next->Prev = Prev;
-    if (Prev != nullptr)
-        Prev->Next = Next;
-    else
-        Lists[Side] = Next;
+    Unlink(Lists[Side], *this);
 }
 
 void ENDamaged::ClearLists()
@@ -31,6 +24,5 @@ void ENDamaged::ClearLists()
 void ENDamaged::DeleteAll()
 {
     for (ENDamaged*& head : Lists)
-        while (head != nullptr)
-            delete head;
+        DeleteFromFront(head);
 }

@@ -1,25 +1,18 @@
 #include "engine/ENDamager.h"
 
+#include "engine/FrontList.h"
+
 ENDamager* ENDamager::Lists[SideCount] = {};
 
 ENDamager::ENDamager(std::int32_t side)
     : Side(side)
-    , Prev(nullptr)
-    , Next(Lists[side])
 {
-    if (Next != nullptr)
-        Next->Prev = this;
-    Lists[side] = this;
+    PushFront(Lists[side], *this);
 }
 
 ENDamager::~ENDamager()
 {
-    if (Next != nullptr)
-        Next->Prev = Prev;
-    if (Prev != nullptr)
-        Prev->Next = Next;
-    else
-        Lists[Side] = Next;
+    Unlink(Lists[Side], *this);
 }
 
 void ENDamager::ClearLists()
@@ -31,6 +24,5 @@ void ENDamager::ClearLists()
 void ENDamager::DeleteAll()
 {
     for (ENDamager*& head : Lists)
-        while (head != nullptr)
-            delete head;
+        DeleteFromFront(head);
 }

@@ -1,25 +1,18 @@
 #include "engine/TalScratch.h"
 
+#include "engine/FrontList.h"
+
 TalScratch* TalScratch::List = nullptr;
 
 TalScratch::TalScratch()
     : RefCount(1)
-    , Next(List)
-    , Prev(nullptr)
 {
-    if (Next != nullptr)
-        Next->Prev = this;
-    List = this;
+    PushFront(List, *this);
 }
 
 TalScratch::~TalScratch()
 {
-    if (Next != nullptr)
-        Next->Prev = Prev;
-    if (Prev != nullptr)
-        Prev->Next = Next;
-    else
-        List = Next;
+    Unlink(List, *this);
 }
 
 void TalScratch::ClearList()
@@ -29,6 +22,5 @@ void TalScratch::ClearList()
 
 void TalScratch::DeleteAll()
 {
-    while (List != nullptr)
-        delete List;
+    DeleteFromFront(List);
 }

@@ -1,6 +1,7 @@
 #include "engine/TalWin.h"
 
 #include "engine/DebugLog.h"
+#include "engine/FrontList.h"
 
 #include <cstdint>
 
@@ -29,8 +30,7 @@ void TalWin::twDispose()
 {
     DebugLog::Line("<TalWin::twDispose>");
     EnumWindows(EnumProc, Restoring);
-    while (List != nullptr)
-        delete List;
+    DeleteFromFront(List);
 }
 
 TalWin* TalWin::Find(HWND hwnd)
@@ -55,12 +55,8 @@ BOOL TalWin::EnumProc(HWND hwnd, LPARAM value)
 TalWin::TalWin(HWND hwnd)
     : Handle(hwnd)
     , Placement{}
-    , Prev(nullptr)
-    , Next(List)
 {
-    if (Next != nullptr)
-        Next->Prev = this;
-    List = this;
+    PushFront(List, *this);
     Placement.length = sizeof(WINDOWPLACEMENT);
     GetWindowPlacement(Handle, &Placement);
     DebugLog::Hex(" save HWND =", HandleValue(Handle));
@@ -72,10 +68,5 @@ TalWin::~TalWin()
         DebugLog::Hex(" restore HWND =", HandleValue(Handle));
         SetWindowPlacement(Handle, &Placement);
     }
-    if (Next != nullptr)
-        Next->Prev = Prev;
-    if (Prev != nullptr)
-        Prev->Next = Next;
-    else
-        List = Next;
+    Unlink(List, *this);
 }
