@@ -1,0 +1,166 @@
+#include "platform/dinput8/DInput8.h"
+
+// GoogleTest before X11, whose macros (None, Bool) would break it.
+#include <gtest/gtest.h>
+
+#include "tests/dinput8/support/InputTestWindow.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+class IDirect3D8;
+// Stands in for the graphics module in this test program, which never creates a device; the
+// real definition replaces it wherever that module is linked.
+__attribute__((weak)) IDirect3D8* Direct3DCreate8(UINT)
+{
+    return nullptr;
+}
+
+namespace {
+
+class Keyboard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!CanDriveKeys())
+            GTEST_SKIP() << "needs an X display and xdotool";
+        game = std::make_unique<InputTestWindow>(0, 0, "game");
+        game->Focus();
+        IDirectInput8A* input = nullptr;
+        ASSERT_EQ(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A,
+                                     reinterpret_cast<void**>(&input), nullptr),
+                  DI_OK);
+        directInput = input;
+        ASSERT_EQ(directInput->CreateDevice(GUID_SysKeyboard, &keyboard, nullptr), DI_OK);
+        ASSERT_EQ(keyboard->SetDataFormat(&c_dfDIKeyboard), DI_OK);
+        ASSERT_EQ(keyboard->SetCooperativeLevel(game->handle, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND), DI_OK);
+        ASSERT_EQ(keyboard->Acquire(), DI_OK);
+    }
+    void TearDown() override
+    {
+        if (game == nullptr)
+            return;
+        Xdotool("keyup z x Left Escape");
+        if (keyboard != nullptr) {
+            EXPECT_EQ(keyboard->Release(), 0u);
+        }
+        if (directInput != nullptr) {
+            EXPECT_EQ(directInput->Release(), 0u);
+        }
+        game.reset();
+    }
+
+    // The key codes whose bytes are down, in order.
+    std::vector<int> Down(HRESULT expected = DI_OK)
+    {
+        BYTE keys[256];
+        std::memset(keys, 0x55, sizeof(keys));
+        const HRESULT result = keyboard->GetDeviceState(sizeof(keys), keys);
+        EXPECT_EQ(result, expected);
+        std::vector<int> down;
+        if (FAILED(result))
+            return down;
+        for (int i = 0; i < 256; ++i)
+            if (keys[i] != 0)
+                down.push_back(i);
+        return down;
+    }
+
+    std::unique_ptr<InputTestWindow> game;
+    IDirectInput8A* directInput = nullptr;
+    IDirectInputDevice8A* keyboard = nullptr;
+};
+
+TEST_F(Keyboard, RealKeysReadAsTheirKeyCodes)
+{
+    struct Case {
+        const char* key;
+        int code;
+    };
+    const Case cases[] = {
+        {"z", DIK_Z}, {"x", DIK_X}, {"c", DIK_C}, {"a", DIK_A}, {"q", DIK_Q}, {"m", DIK_M},
+        {"1", DIK_1}, {"0", DIK_0}, {"Up", DIK_UP}, {"Down", DIK_DOWN}, {"Left", DIK_LEFT},
+        {"Right", DIK_RIGHT}, {"Escape", DIK_ESCAPE}, {"Return", DIK_RETURN}, {"space", DIK_SPACE},
+        {"Shift_L", DIK_LSHIFT}, {"Control_L", DIK_LCONTROL}, {"F1", DIK_F1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Xdotool(std::string("keydown ") + c.key));
+        EXPECT_EQ(Down(), std::vector<int>{c.code}) << c.key;
+        ASSERT_TRUE(Xdotool(std::string("keyup ") + c.key));
+        EXPECT_EQ(Down(), std::vector<int>{}) << c.key << " released";
+    }
+
+    // xdotool holds the left modifier with the right one.
+    for (const Case& c : {Case{"Shift_R", DIK_RSHIFT}, Case{"Control_R", DIK_RCONTROL}}) {
+        ASSERT_TRUE(Xdotool(std::string("keydown ") + c.key));
+        const std::vector<int> down = Down();
+        EXPECT_NE(std::find(down.begin(), down.end(), c.code), down.end()) << c.key;
+        ASSERT_TRUE(Xdotool(std::string("keyup ") + c.key));
+    }
+
+    ASSERT_TRUE(Xdotool("keydown Left Right z"));
+    EXPECT_EQ(Down(), (std::vector<int>{DIK_Z, DIK_LEFT, DIK_RIGHT}));
+    ASSERT_TRUE(Xdotool("keyup Left Right z"));
+}
+
+TEST_F(Keyboard, TapBetweenTwoReadsShowsInOneRead)
+{
+    ASSERT_TRUE(Xdotool("key x"));
+    EXPECT_EQ(Down(), std::vector<int>{DIK_X});
+    EXPECT_EQ(Down(), std::vector<int>{});
+}
+
+TEST_F(Keyboard, ReadFailsWhileAnotherWindowHasTheFocus)
+{
+    InputTestWindow other(400, 0, "other");
+    ASSERT_TRUE(Xdotool("keydown z"));
+    EXPECT_EQ(Down(), std::vector<int>{DIK_Z});
+
+    other.Focus();
+    EXPECT_EQ(Down(DIERR_INPUTLOST), std::vector<int>{});
+    EXPECT_EQ(Down(DIERR_NOTACQUIRED), std::vector<int>{});
+    EXPECT_EQ(keyboard->Acquire(), DIERR_OTHERAPPHASPRIO);
+
+    game->Focus();
+    EXPECT_EQ(keyboard->Acquire(), DI_OK);
+    EXPECT_EQ(Down(), std::vector<int>{DIK_Z});
+}
+
+TEST_F(Keyboard, FocusOnAWindowInsideOursCounts)
+{
+    game->window.begin();
+    Fl_Window child(10, 10, 100, 100);
+    child.end();
+    game->window.end();
+    child.show();
+    child.wait_for_expose();
+    FocusOn(fl_xid(&child));
+
+    ASSERT_TRUE(Xdotool("keydown Escape"));
+    EXPECT_EQ(Down(), std::vector<int>{DIK_ESCAPE});
+    game->window.remove(child);
+}
+
+TEST_F(Keyboard, FocusFollowingThePointerCountsOverOurWindow)
+{
+    FocusOn(PointerRoot);
+    ASSERT_TRUE(Xdotool("mousemove 100 100"));
+    ASSERT_TRUE(Xdotool("keydown x"));
+    EXPECT_EQ(Down(), std::vector<int>{DIK_X});
+    ASSERT_TRUE(Xdotool("mousemove 900 700"));
+    EXPECT_EQ(Down(DIERR_INPUTLOST), std::vector<int>{});
+}
+
+TEST_F(Keyboard, OnlyItsOwnFormatAndForegroundSharedAccess)
+{
+    EXPECT_EQ(keyboard->SetDataFormat(&c_dfDIJoystick), DIERR_INVALIDPARAM);
+    EXPECT_EQ(keyboard->SetCooperativeLevel(game->handle, DISCL_NONEXCLUSIVE), DIERR_INVALIDPARAM);
+    EXPECT_EQ(keyboard->SetCooperativeLevel(reinterpret_cast<HWND>(std::uintptr_t{0x12345}),
+                                            DISCL_NONEXCLUSIVE | DISCL_FOREGROUND),
+              DIERR_INVALIDPARAM);
+    BYTE small[80];
+    EXPECT_EQ(keyboard->GetDeviceState(sizeof(small), small), DIERR_INVALIDPARAM);
+}
+
+}
