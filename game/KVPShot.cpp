@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr std::int32_t Layer = 8;
-constexpr std::int32_t Side = 0;
+constexpr std::int32_t ShotLayer = 8;
+constexpr std::int32_t ShotSide = 0;
 constexpr float HitRadius = 8.0f;
 constexpr std::int32_t Cell = 2;
 constexpr std::int32_t HitPoints = 10;
@@ -16,8 +16,8 @@ constexpr std::int32_t HitPoints = 10;
 }
 
 KVPShot::KVPShot(KVPlayerGrip* grip, std::int32_t column, const float position[3], const float velocity[3])
-    : TalBehave(Layer)
-    , ENDamager(Side)
+    : TalBehave(ShotLayer)
+    , ENDamager(ShotSide)
     , Grip(grip)
     , Column(column)
     , Position{position[0], position[1], position[2]}

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr std::int32_t Layer = 9;
-constexpr std::int32_t Side = 0;
+constexpr std::int32_t PlayerLayer = 9;
+constexpr std::int32_t PlayerSide = 0;
 constexpr float HitRadius = 5.0f;
 constexpr std::int32_t Cell = 1;
 
@@ -56,8 +56,8 @@ constexpr Move PlayerMoveTable[16] = {
 }
 
 KVPlayer::KVPlayer()
-    : TalBehave(Layer)
-    , ENDamaged(Side)
+    : TalBehave(PlayerLayer)
+    , ENDamaged(PlayerSide)
     , Position{StartX, StartY, 1.0f}
     , State(Entry)
     , LastState(-1)

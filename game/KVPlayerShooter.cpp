@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::int32_t Layer = 9;
+constexpr std::int32_t LauncherLayer = 9;
 constexpr std::int32_t ShotsPerColumn = 4;
 constexpr std::int32_t VolleySound = 12;
 constexpr std::int32_t VolleyWait = 4;
@@ -35,7 +35,7 @@ void FireStraightPair(KVPlayerGrip* grip)
 }
 
 KVPlayerShooter::KVPlayerShooter()
-    : TalBehave(Layer)
+    : TalBehave(LauncherLayer)
     , Grip(new KVPlayerGrip())
     , Mode(0)
     , Step(0)

@@ -248,8 +248,9 @@ TEST_F(Launchers, ShotScoresOnceAfterItsHits)
         EXPECT_EQ(GameState::Score, c.score);
         const std::vector<KVPChak*> sparks = ObjectsOf<KVPChak>(ShotLayer);
         ASSERT_EQ(sparks.size(), c.sparks);
-        if (!sparks.empty())
+        if (!sparks.empty()) {
             EXPECT_EQ(sparks[0]->Y, c.y - 12.0f);
+        }
         EXPECT_EQ(grip->RefCount, 1);
         EXPECT_EQ(grip->LiveShots[1], 0);
     }

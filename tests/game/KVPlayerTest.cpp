@@ -128,7 +128,7 @@ TEST_F(Player, StaysInsideTheField)
     Enter();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mask);
-        Ticks(250, c.mask);
+        Ticks(300, c.mask);
         EXPECT_EQ(player->Position[0], c.x);
         EXPECT_EQ(player->Position[1], c.y);
     }

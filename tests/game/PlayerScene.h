@@ -143,6 +143,8 @@ protected:
     void SetUp() override
     {
         TalInput::Instance = new TalInput();
+        performance.Effects.clear();
+        performance.OnEffect = {};
         TalWave::Performance = &performance;
         for (std::size_t slot = 0; slot < segments.size(); ++slot)
             TalWave::Segments[slot] = &segments[slot];
