@@ -186,6 +186,28 @@ TEST_F(Launchers, AtMostFourShotsPerColumn)
     EXPECT_EQ(most[1][1], 4);
 }
 
+// The ship parks below the field before its launchers update, so a pair due in the tick control
+// is lost leaves from there; the launcher disarms after it.
+TEST_F(Launchers, PairDueAsControlIsLostLeavesFromBelowTheField)
+{
+    Enter();
+    Ticks(181);
+    Tick(Fire);
+    Ticks(4);
+    new Body(player->Position[0], player->Position[1], 8.0f);
+    Tick();
+    Tick();
+    ASSERT_EQ(Shots(), 2);
+    Tick();
+    ASSERT_FALSE(GameState::PlayerInControl);
+    const std::vector<KVPShot*> shots = ObjectsOf<KVPShot>(ShotLayer);
+    ASSERT_EQ(shots.size(), 4u);
+    EXPECT_EQ(shots[2]->Position[0], 300.0f);
+    EXPECT_EQ(shots[2]->Position[1], 528.0f);
+    EXPECT_EQ(shots[3]->Position[0], 340.0f);
+    EXPECT_EQ(shooter->Mode, 0);
+}
+
 // The power music replaces whatever plays; its end brings back the stage music unless the boss
 // music (slot 6) plays by then.
 TEST_F(Launchers, PowerModeSwitchesTheMusic)
