@@ -9,14 +9,6 @@
 #include <cstring>
 #include <memory>
 
-class IDirect3D8;
-// Stands in for the graphics module in this test program, which never creates a device; the
-// real definition replaces it wherever that module is linked.
-__attribute__((weak)) IDirect3D8* Direct3DCreate8(UINT)
-{
-    return nullptr;
-}
-
 namespace {
 
 class Keyboard : public ::testing::Test {

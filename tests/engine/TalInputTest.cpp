@@ -11,14 +11,6 @@
 #include <string>
 #include <vector>
 
-class IDirect3D8;
-// Stands in for the graphics module in this test program, which never creates a device; the
-// real definition replaces it wherever that module is linked.
-__attribute__((weak)) IDirect3D8* Direct3DCreate8(UINT)
-{
-    return nullptr;
-}
-
 namespace {
 
 // A device that answers as the test sets it up, and says when it is gone.

@@ -16,13 +16,6 @@
 #include <gtest/gtest.h>
 #include <string>
 
-// Module loading also names the input module's entry, which these tests never call; where the
-// input module is linked its definition takes precedence over this one.
-__attribute__((weak)) HRESULT DirectInput8Create(HINSTANCE, DWORD, REFIID, void**, IUnknown*)
-{
-    return E_FAIL;
-}
-
 namespace {
 
 const std::vector<std::string> AddressLabels = {"  hInstD3D8 =", "  Direct3DCreate8 =", "  txmI8 =", "  txmDev8 ="};
