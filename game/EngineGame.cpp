@@ -5,6 +5,7 @@
 #include "engine/TalInput.h"
 #include "game/FrameCounters.h"
 #include "game/GameState.h"
+#include "game/KVPlayer.h"
 #include "game/KVStar.h"
 #include "game/SpriteFlush.h"
 #include "platform/crt/Runtime.h"
@@ -42,6 +43,7 @@ EngineGame::EngineGame(bool demo)
 {
     crt::srand(RandomSeed);
     GameState::Demo = demo;
+    new KVPlayer();
     for (std::int32_t i = 0; i < StarCount; ++i) {
         new KVStar();
     }

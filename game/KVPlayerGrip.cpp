@@ -1,0 +1,6 @@
+#include "game/KVPlayerGrip.h"
+
+KVPlayerGrip::KVPlayerGrip()
+    : LiveShots{0, 0}
+{
+}
