@@ -152,9 +152,12 @@ TEST_F(GameScene, DrawFlushesFourLayerGroups)
     EXPECT_EQ(probes[2]->VerticesAtDraw, 48 * 6) << "after the 48 stars";
     EXPECT_EQ(probes[12]->VerticesAtDraw, 48 * 6);
     EXPECT_EQ(probes[3]->VerticesAtDraw, 48 * 6);
-    for (const int layer : {5, 6, 8, 9, 11, 10}) {
+    for (const int layer : {5, 6, 8, 10}) {
         EXPECT_EQ(probes[layer]->VerticesAtDraw, 0) << "layer " << layer << " starts a new flush";
     }
+    // The ship, made before the probes, is the first object of layer 9.
+    EXPECT_EQ(probes[9]->VerticesAtDraw, 6);
+    EXPECT_EQ(probes[11]->VerticesAtDraw, 6);
     for (const int layer : {1, 4, 7}) {
         EXPECT_EQ(probes[layer]->VerticesAtDraw, -1) << "layer " << layer << " is not drawn";
     }
