@@ -7,6 +7,12 @@
 #include "game/GameState.h"
 #include "game/KVPlayer.h"
 #include "game/KVStar.h"
+#include "game/Schedule01.h"
+#include "game/Schedule02.h"
+#include "game/Schedule03.h"
+#include "game/Schedule04.h"
+#include "game/Schedule05.h"
+#include "game/Schedule06.h"
 #include "game/SpriteFlush.h"
 #include "platform/crt/Runtime.h"
 
@@ -23,18 +29,20 @@ constexpr std::uint32_t White = 0xFFFFFFFF;
 // Sound slot of the stage music, by stage % 3: stages 1, 4, 7... play slot 0.
 constexpr std::array<std::int32_t, 3> StageMusicTable = {2, 0, 1};
 
-// The sprite sheet of a stage, by stage % 6: the three stage sheets take turns.
+// The script and the sprite sheet of a stage, by stage % 6: the six scripts repeat from the
+// seventh stage on, and the three stage sheets take turns.
 struct StageEntry {
+    void (*CreateScript)();
     std::int32_t TextureSlot;
 };
 
 constexpr std::array<StageEntry, 6> StageSetup = {{
-    {4},
-    {2},
-    {3},
-    {4},
-    {2},
-    {3},
+    {[] { new Schedule06(); }, 4},
+    {[] { new Schedule01(); }, 2},
+    {[] { new Schedule02(); }, 3},
+    {[] { new Schedule03(); }, 4},
+    {[] { new Schedule04(); }, 2},
+    {[] { new Schedule05(); }, 3},
 }};
 
 }
@@ -48,7 +56,9 @@ EngineGame::EngineGame(bool demo)
         new KVStar();
     }
     GameState::StageMusic = StageMusicTable[GameState::Stage % 3];
-    TextureSlot = StageSetup[GameState::Stage % 6].TextureSlot;
+    const StageEntry& stage = StageSetup[GameState::Stage % 6];
+    stage.CreateScript();
+    TextureSlot = stage.TextureSlot;
     TalInput* const input = TalInput::Instance;
     input->ReplayTable = TalInput::DemoRecordings[GameState::Stage % 3];
     input->ReplayIndex = 0;
