@@ -1,6 +1,7 @@
 #include "game/KVSchedule.h"
 
 #include "engine/ENDamager.h"
+#include "engine/TalAscii.h"
 #include "engine/TalScratch.h"
 #include "engine/TalSprite.h"
 #include "game/KVBGen.h"
@@ -273,8 +274,9 @@ TEST_F(ScheduleBase, ADestroyedTargetScoresSoundsLeavesACraterAndBursts)
         EXPECT_EQ(ground[0], (Laid{'B', c.crater, 200.0f, 102.0f})) << c.kind << ": the crater moved once already";
         EXPECT_EQ(CountOf<KVBonus>(6), c.bonusItems) << c.kind;
         EXPECT_EQ(CountOf<KVBaku>(6), c.pieces) << c.kind;
-        if (c.bonusItems == 1)
+        if (c.bonusItems == 1) {
             EXPECT_NE(dynamic_cast<KVBonus*>(TalBehave::Heads[6]), nullptr) << "the item comes before the pieces";
+        }
     }
 }
 
@@ -349,10 +351,12 @@ TEST_F(ScheduleBase, TheStageBannerShowsForTheFirst299TicksAndAfterTheClear)
         EXPECT_EQ(TextOnRow(quads, 184.0f), c.clearText) << c.frameCount << " row 11";
         for (const Quad& quad : quads)
             EXPECT_EQ(quad.Colour, 0xFFFFFFFFu);
-        if (!quads.empty())
+        if (!quads.empty()) {
             EXPECT_EQ(quads[0].X, 264.0f) << "from column 16";
-        if (c.clear)
+        }
+        if (c.clear) {
             EXPECT_EQ(quads.back().X, 280.0f + 5 * 16.0f) << "CLEAR! from column 17";
+        }
     }
 }
 

@@ -144,7 +144,7 @@ protected:
     }
 
     EngineModules modules;
-    Scene* scene = nullptr;
+    TalEngine* scene = nullptr;
     SoundLog sounds;
     std::array<FakeSegment, TalWave::SlotCount> segments;
     int tick = 0;

@@ -154,10 +154,10 @@ TEST_F(StageScripts, TheFirstStageIntroAndFirstWaves)
         EXPECT_NEAR(ObjectsOf<KVNme>(5).back()->Position[0], xs[static_cast<std::size_t>(i)], 0.1f);
     }
     EXPECT_EQ(script->Grip->LiveCount, 5);
-    TicksUntil(342);
+    TicksUntil(341);
     EXPECT_EQ(script->Step, 1);
     Tick();
-    EXPECT_EQ(script->Step, 2) << "the watch for the group starts in tick 343";
+    EXPECT_EQ(script->Step, 2) << "the last spacing runs out in tick 342: the watch starts in tick 343";
 
     TicksUntil(400);
     DeleteAll<KVNme>(5);
@@ -304,8 +304,9 @@ TEST_F(StageScripts, AWholeFirstStageRunsToItsBoss)
     while (tick < 6017) {
         Tick();
         game->Draw();
-        if (tick == 5760)
+        if (tick == 5760) {
             EXPECT_FALSE(script->GroundEnded);
+        }
     }
     EXPECT_TRUE(script->GroundEnded);
     EXPECT_EQ(script->FrameCount, 5761);
