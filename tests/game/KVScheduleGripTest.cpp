@@ -3,6 +3,7 @@
 #include "engine/ENDamaged.h"
 #include "engine/ENDamager.h"
 #include "engine/TalBehave.h"
+#include "engine/TalEngine.h"
 #include "engine/TalScratch.h"
 
 #include <gtest/gtest.h>
@@ -104,17 +105,49 @@ TEST_F(ScheduleGrip, LastHolderAfterTheScriptDeletesTheHandle)
     EXPECT_EQ(TalScratch::List, nullptr);
 }
 
+// A stage script's part in the protocol: it creates the handle and releases it when deleted,
+// noting how many enemies were still counted then.
+class Script : public TalBehave {
+public:
+    Script()
+        : TalBehave(0)
+        , Grip(new CountedGrip())
+    {
+    }
+    ~Script() override
+    {
+        liveAtScriptEnd = Grip->LiveCount;
+        Grip->Release();
+    }
+    bool Update() override { return true; }
+    void Draw() override {}
+
+    KVScheduleGrip* Grip;
+    static inline int liveAtScriptEnd = -1;
+};
+
+class Scene : public TalEngine {
+public:
+    void Update() override {}
+    void PostUpdate() override {}
+    void Collide() override {}
+    void Draw() override {}
+};
+
 // The scene deletes the damaged objects first, then the layers, then the handles still listed:
-// enemies count themselves out on the way and the script's release is the last.
-TEST_F(ScheduleGrip, SceneTeardownCountsEveryHolderOut)
+// the enemies count themselves out on the way and the script's release frees the handle.
+TEST_F(ScheduleGrip, SceneTeardownCountsEveryHolderOutBeforeTheScriptReleases)
 {
-    new Enemy(grip);
-    new Enemy(grip);
-    ENDamaged::DeleteAll();
-    EXPECT_EQ(grip->LiveCount, 0);
-    EXPECT_EQ(grip->RefCount, 1);
-    TalBehave::DeleteAll();
-    grip->Release();
+    delete grip;
+    Scene* scene = new Scene();
+    Script* script = new Script();
+    new Enemy(script->Grip);
+    new Enemy(script->Grip);
+    EXPECT_EQ(script->Grip->LiveCount, 2);
+    EXPECT_EQ(script->Grip->RefCount, 3);
+    deletedGrips = 0;
+    delete scene;
+    EXPECT_EQ(Script::liveAtScriptEnd, 0);
     EXPECT_EQ(deletedGrips, 1);
     EXPECT_EQ(TalScratch::List, nullptr);
 }
