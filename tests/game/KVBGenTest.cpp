@@ -318,12 +318,7 @@ TEST_F(Guns, DeletingAGunLeavesItsBulletsFlying)
     EXPECT_EQ(CountLayer(BulletLayer), 6);
 }
 
-class Bullets : public ::testing::Test {
-protected:
-    EngineModules modules;
-};
-
-TEST_F(Bullets, LeaveTheFieldOnlyPastItsBounds)
+TEST(Bullets, LeaveTheFieldOnlyPastItsBounds)
 {
     struct Case {
         float x, y;
@@ -346,7 +341,7 @@ TEST_F(Bullets, LeaveTheFieldOnlyPastItsBounds)
     }
 }
 
-TEST_F(Bullets, AnimateSixUpdatesACell)
+TEST(Bullets, AnimateSixUpdatesACell)
 {
     const float start[3] = {100.0f, 100.0f, 1.0f};
     const float still[3] = {0.0f, 0.0f, 0.0f};
@@ -372,7 +367,7 @@ TEST_F(Bullets, AnimateSixUpdatesACell)
     }
 }
 
-TEST_F(Bullets, SphereOfRadiusFourOnTheEnemySide)
+TEST(Bullets, SphereOfRadiusFourOnTheEnemySide)
 {
     const float start[3] = {100.0f, 50.0f, 1.0f};
     const float velocity[3] = {1.5f, 2.5f, 0.0f};
@@ -391,13 +386,12 @@ TEST_F(Bullets, SphereOfRadiusFourOnTheEnemySide)
 
 // Through the engine's passes: the player reports the touch, the bullet is drawn once more where
 // it touched and goes at its next update without moving.
-class BulletOnThePlayer : public player_scene::PlayerFixture {
-protected:
-    EngineModules modules;
-};
+using BulletOnThePlayer = player_scene::PlayerFixture;
 
 TEST_F(BulletOnThePlayer, IsDrawnAtTheTouchThenRemovedWithoutMoving)
 {
+    CreateSprite(16, 24576, 0.0);
+    TalSprite::Instance->SetCell(8, nullptr, 256, 32, 48, 16, 16);
     Enter();
     const float at[3] = {player->Position[0], player->Position[1] - 10.0f, player->Position[2]};
     const float velocity[3] = {0.0f, 2.0f, 0.0f};
@@ -419,6 +413,7 @@ TEST_F(BulletOnThePlayer, IsDrawnAtTheTouchThenRemovedWithoutMoving)
 
     Tick();
     EXPECT_EQ(CountLayer(BulletLayer), 0);
+    DisposeSprite();
 }
 
 }
