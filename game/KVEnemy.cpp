@@ -2,6 +2,7 @@
 
 #include "engine/TalWave.h"
 #include "game/GameState.h"
+#include "platform/crt/Runtime.h"
 
 namespace {
 
@@ -26,6 +27,16 @@ void EnemyDeath(const float position[3], const BurstShape& burst, std::int32_t s
     KVBaku::Burst(position, burst);
     GameState::Award(score);
     TalWave::PlayEffect(sound);
+}
+
+float DrawUnit()
+{
+    return static_cast<float>(crt::rand()) / 32768.0f;
+}
+
+float DrawSigned()
+{
+    return static_cast<float>(crt::rand()) / 16384.0f - 1.0f;
 }
 
 void AnimateCell(const CellRun& run, std::int32_t& cell, std::int32_t& cellTimer)

@@ -17,6 +17,11 @@ bool EnemyHitTest(const float position[3], float hitRadius, const ENDamager& dam
 // its Update.
 void EnemyDeath(const float position[3], const BurstShape& burst, std::int32_t score, std::int32_t sound);
 
+// One call of the run-time generator as r/32768, uniform in [0, 1).
+float DrawUnit();
+// One call of the run-time generator as r/16384 - 1, uniform in [-1, 1).
+float DrawSigned();
+
 // Cells First..Last, each shown for TicksPerCell updates, then First again.
 struct CellRun {
     std::int32_t First;
