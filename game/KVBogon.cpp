@@ -6,7 +6,6 @@
 namespace {
 
 constexpr AirEnemyClass BogonClass{250, 8.0f, 32.0f, Bursts::SmallAir, 15, {50, 53, 7}};
-constexpr GunPattern BogonPattern[] = {{2.0f, 60.0f}, {2.0f, 180.0f}, {-1.0f, 0.0f}};
 constexpr float GunOffset[3] = {0.0f, 16.0f, 0.0f};
 constexpr float Pi = 3.14159274f;
 constexpr float CentreX = 320.0f;
@@ -19,7 +18,7 @@ constexpr float LeaveY = 504.0f;
 KVBogon::KVBogon(KVScheduleGrip* grip, const float position[3])
     : KVAirEnemy(grip, position, BogonClass), Phase(0.0f),
       PhaseStep(GameState::PlayerPos[0] < 320.0f ? Pi / 128.0f : -Pi / 128.0f),
-      Gun(std::make_unique<KVBGen>(GunOffset, BogonPattern, 1, true))
+      Gun(std::make_unique<KVBGen>(GunOffset, KVBogonPattern, GunAimedB, true))
 {
     Gun->Enabled = true;
 }

@@ -3,7 +3,6 @@
 namespace {
 
 constexpr AirEnemyClass ChihaClass{300, 8.0f, 32.0f, Bursts::SmallAir, 15, {54, 55, 7}};
-constexpr GunPattern ChihaPattern[] = {{3.0f, 120.0f}, {-1.0f, 0.0f}};
 constexpr float GunOffset[3] = {0.0f, 0.0f, 0.0f};
 constexpr float TargetSpeed = 4.0f;
 constexpr float Share = 1.0f / 16.0f;
@@ -15,7 +14,7 @@ constexpr float LeaveRight = 664.0f;
 KVChiha::KVChiha(KVScheduleGrip* grip, const float position[3])
     : KVAirEnemy(grip, position, ChihaClass), Velocity{0.0f, 0.0f, 0.0f},
       Target{Position[0], Position[1], Position[2]}, Goal(DrawUnit() * 176.0f + 64.0f), Step(Drop),
-      Gun(std::make_unique<KVBGen>(GunOffset, ChihaPattern, 2, true))
+      Gun(std::make_unique<KVBGen>(GunOffset, KVChihaPattern, GunAimedB3, true))
 {
 }
 

@@ -6,9 +6,6 @@ namespace {
 
 // One cell, never animated.
 constexpr AirEnemyClass MantaClass{5000, 24.0f, 64.0f, Bursts::Manta, 16, {63, 63, 1}};
-constexpr GunPattern MantaCentrePattern[] = {{1.5f, 160.0f}, {-1.0f, 0.0f}};
-constexpr GunPattern MantaWingPattern[] = {
-    {3.8f, 4.0f}, {3.8f, 4.0f}, {3.8f, 4.0f}, {3.8f, 4.0f}, {3.8f, 160.0f}, {-1.0f, 0.0f}};
 constexpr float CentreOffset[3] = {0.0f, -8.0f, 0.0f};
 constexpr float LeftWingOffset[3] = {-44.0f, -8.0f, 0.0f};
 constexpr float RightWingOffset[3] = {44.0f, -8.0f, 0.0f};
@@ -24,9 +21,9 @@ constexpr float LeaveY = -64.0f;
 
 KVManta::KVManta(KVScheduleGrip* grip, const float position[3])
     : KVAirEnemy(grip, position, MantaClass), Step(Rising), HP(StartHP),
-      Guns{std::make_unique<KVBGen>(CentreOffset, MantaCentrePattern, 2, false),
-           std::make_unique<KVBGen>(LeftWingOffset, MantaWingPattern, 3, false),
-           std::make_unique<KVBGen>(RightWingOffset, MantaWingPattern, 3, false)}
+      Guns{std::make_unique<KVBGen>(CentreOffset, KVMantaCentrePattern, GunAimedB3, false),
+           std::make_unique<KVBGen>(LeftWingOffset, KVMantaWingPattern, GunDirectedA, false),
+           std::make_unique<KVBGen>(RightWingOffset, KVMantaWingPattern, GunDirectedA, false)}
 {
 }
 

@@ -3,7 +3,6 @@
 namespace {
 
 constexpr AirEnemyClass NmeClass{100, 8.0f, 32.0f, Bursts::Nme, 15, {42, 43, 13}};
-constexpr GunPattern NmePattern[] = {{2.0f, 120.0f}, {-1.0f, 0.0f}};
 constexpr float GunOffset[3] = {0.0f, 8.0f, 0.0f};
 constexpr float TurnY = 240.0f;
 constexpr float LeaveY = -16.0f;
@@ -14,7 +13,7 @@ constexpr float ClimbDrift = 0.0125f;
 
 KVNme::KVNme(KVScheduleGrip* grip, const float position[3])
     : KVAirEnemy(grip, position, NmeClass), Velocity{0.0f, 3.0f, 0.0f}, Step(Dive),
-      FromLeft(Position[0] < 320.0f), Gun(std::make_unique<KVBGen>(GunOffset, NmePattern, 0, true))
+      FromLeft(Position[0] < 320.0f), Gun(std::make_unique<KVBGen>(GunOffset, KVNmePattern, GunAimedA, true))
 {
 }
 

@@ -5,7 +5,6 @@
 namespace {
 
 constexpr AirEnemyClass SpinnerClass{150, 8.0f, 32.0f, Bursts::SmallAir, 15, {44, 49, 5}};
-constexpr GunPattern SpinnerPattern[] = {{2.0f, 120.0f}, {2.5f, 120.0f}, {-1.0f, 0.0f}};
 constexpr float GunOffset[3] = {0.0f, 0.0f, 0.0f};
 constexpr std::int32_t FirstWait = 32;
 constexpr std::int32_t TargetWait = 80;
@@ -19,7 +18,7 @@ constexpr float LeaveY = 504.0f;
 KVSpinner::KVSpinner(KVScheduleGrip* grip, const float position[3])
     : KVAirEnemy(grip, position, SpinnerClass), Velocity{0.0f, 0.0f, 0.0f},
       Target{Position[0], DrawUnit() * 40.0f + 80.0f, Position[2]}, Step(Start), Timer(0), TargetCount(0),
-      Gun(std::make_unique<KVBGen>(GunOffset, SpinnerPattern, 0, true))
+      Gun(std::make_unique<KVBGen>(GunOffset, KVSpinnerPattern, GunAimedA, true))
 {
 }
 

@@ -5,7 +5,6 @@
 namespace {
 
 constexpr AirEnemyClass TuarebiClass{600, 8.0f, 32.0f, Bursts::SmallAir, 15, {56, 59, 7}};
-constexpr GunPattern TuarebiPattern[] = {{3.0f, 8.0f}, {3.0f, 8.0f}, {3.0f, 120.0f}, {-1.0f, 0.0f}};
 constexpr float GunOffset[3] = {0.0f, 0.0f, 0.0f};
 constexpr float Pi = 3.14159274f;
 constexpr float TargetSpeed = 8.0f;
@@ -20,7 +19,7 @@ KVTuarebi::KVTuarebi(KVScheduleGrip* grip, const float position[3])
     : KVAirEnemy(grip, position, TuarebiClass), Velocity{0.0f, 0.0f, 0.0f},
       Target{Position[0], Position[1], Position[2]}, StopY(DrawUnit() * 96.0f + 64.0f), Angle(0.0f),
       Turn(Position[0] >= 320.0f ? Pi / 64.0f : -Pi / 64.0f), Step(Descend), Timer(0),
-      Gun(std::make_unique<KVBGen>(GunOffset, TuarebiPattern, 1, true))
+      Gun(std::make_unique<KVBGen>(GunOffset, KVTuarebiPattern, GunAimedB, true))
 {
 }
 
