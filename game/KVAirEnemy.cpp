@@ -8,9 +8,9 @@ constexpr std::int32_t OwnLayer = 5;
 
 }
 
-KVAirEnemy::KVAirEnemy(KVScheduleGrip* grip, const float position[3], const AirEnemyClass& kind)
-    : KVEnemy(OwnLayer, grip, position, kind.ContactRadius, kind.HitRadius), Cell(kind.Cells.First),
-      CellTimer(0), Kind(kind)
+KVAirEnemy::KVAirEnemy(KVScheduleGrip* grip, const float position[3], const AirEnemyClass& numbers)
+    : KVEnemy(OwnLayer, grip, position, numbers.ContactRadius, numbers.HitRadius), Cell(numbers.Cells.First),
+      CellTimer(0), Numbers(numbers)
 {
 }
 
@@ -19,10 +19,10 @@ bool KVAirEnemy::Update()
     if (!Move())
         return false;
     if (Dies()) {
-        EnemyDeath(Position, Kind.Burst, Kind.Score, Kind.DeathSound);
+        EnemyDeath(Position, Numbers.Burst, Numbers.Score, Numbers.DeathSound);
         return false;
     }
-    AnimateCell(Kind.Cells, Cell, CellTimer);
+    AnimateCell(Numbers.Cells, Cell, CellTimer);
     StepGuns();
     return true;
 }

@@ -24,7 +24,7 @@ public:
     std::int32_t CellTimer;
 
 protected:
-    KVAirEnemy(KVScheduleGrip* grip, const float position[3], const AirEnemyClass& kind);
+    KVAirEnemy(KVScheduleGrip* grip, const float position[3], const AirEnemyClass& numbers);
 
     // This tick's motion; false once the enemy has left the field.
     virtual bool Move() = 0;
@@ -38,5 +38,5 @@ protected:
     void MoveBy(const float velocity[3]);
 
 private:
-    const AirEnemyClass& Kind;
+    const AirEnemyClass& Numbers;
 };

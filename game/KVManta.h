@@ -3,6 +3,7 @@
 #include "game/KVBGen.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 

@@ -1,4 +1,5 @@
 #include "tests/game/PlayerScene.h"
+#include "tests/support/EngineModules.h"
 
 #include "game/KVBaku.h"
 #include "game/KVBogon.h"
@@ -243,13 +244,15 @@ TEST_F(AirEnemies, SpinnerTakesTwelveTargetsAroundThePlayerThenFalls)
     Ticks(32);
     EXPECT_FALSE(spinner->Gun->Enabled);
     EXPECT_EQ(spinner->TargetCount, 0);
-    const float towardFirst[3] = {spinner->Velocity[0], spinner->Velocity[1], spinner->Velocity[2]};
+    const float before[2] = {spinner->Position[0], spinner->Position[1]};
+    const float firstTarget[2] = {spinner->Target[0], spinner->Target[1]};
     Tick();
     EXPECT_TRUE(spinner->Gun->Enabled);
     EXPECT_EQ(spinner->TargetCount, 1);
     EXPECT_EQ(spinner->Target[0], Signed(r[1]) * 120.0f + 200.0f);
     EXPECT_EQ(spinner->Target[1], Unit(r[2]) * 136.0f + 64.0f);
-    EXPECT_NE(spinner->Velocity[1], towardFirst[1]);
+    EXPECT_EQ(spinner->Velocity[0], (firstTarget[0] - before[0]) / 32.0f) << "still toward the old target";
+    EXPECT_EQ(spinner->Velocity[1], (firstTarget[1] - before[1]) / 32.0f);
 
     Ticks(80);
     EXPECT_EQ(spinner->TargetCount, 1);
@@ -554,6 +557,18 @@ TEST_F(AirEnemies, MantaSoundsEveryHitAndDiesOnceItsPointsAreGone)
     EXPECT_EQ(GameState::Score, 5000);
     EXPECT_EQ(BurstPieces(), 64u);
     EXPECT_EQ(grip->LiveCount, 0);
+}
+
+TEST_F(AirEnemies, DrawPutsTheCellAtThePosition)
+{
+    EngineModules modules;
+    KVChiha* chiha = Make<KVChiha>(200.0f, 100.0f);
+    chiha->Draw();
+    const std::vector<Quad> quads = BatchQuads();
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_EQ(quads[0].X, 200.0f);
+    EXPECT_EQ(quads[0].Y, 100.0f);
+    EXPECT_EQ(quads[0].Colour, 0xFFFFFFFFu);
 }
 
 TEST_F(AirEnemies, CellsRunAtEachKindsPace)
