@@ -24,14 +24,14 @@ constexpr float SpinLimit = Pi / 512.0f;
 
 constexpr float FrontGunOffsets[2][3] = {{-39.0f, 0.0f, 0.0f}, {39.0f, 0.0f, 0.0f}};
 constexpr float SatelliteGunOffset[3] = {0.0f, 0.0f, 0.0f};
-constexpr std::int32_t FrontGunKind = 2;
-constexpr std::int32_t SatelliteGunKind = 3;
+constexpr std::int32_t FrontGunKind = GunAimedB3;
+constexpr std::int32_t SatelliteGunKind = GunDirectedA;
 
 }
 
 KVBoss2::KVBoss2(KVScheduleGrip* grip, const float position[3])
-    : KVEnemy(OwnLayer, grip, position, BossRadius, BossRadius), Centre{position[0], position[1], position[2]}, Phase(Pi), PhaseSpeed(0.0f), RingAngle(Pi / 4.0f), Spin(0.0f), Radius(0.0f), SpinDir(0),
-      SpinCount(0), Step(Descend), HP(160), Cell(BodyCell), Satellites{}, FrontGuns{}
+    : KVEnemy(OwnLayer, grip, position, BossRadius, BossRadius), Centre{position[0], position[1], position[2]},
+      Phase(Pi), PhaseSpeed(0.0f), RingAngle(Pi / 4.0f), Spin(0.0f), Radius(0.0f), SpinDir(0), SpinCount(0), Step(Descend), HP(160), Cell(BodyCell), Satellites{}, FrontGuns{}
 {
     for (std::int32_t i = 0; i < 2; ++i) {
         FrontGuns[i] = new KVBGen(FrontGunOffsets[i], KVBoss2FrontPattern, FrontGunKind, true);

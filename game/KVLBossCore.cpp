@@ -32,10 +32,10 @@ struct FortressLeg {
 };
 
 constexpr FortressLeg FortressPath[] = {
-    {320.0f, 240.0f, 120},   {464.0f, -198.0f, 240},  {620.0f, -374.0f, 240}, {764.0f, -26.0f, 720},
-    {880.0f, 178.0f, 720},   {820.0f, 406.0f, 720},   {504.0f, 650.0f, 720},  {204.0f, 558.0f, 720},
-    {-128.0f, 582.0f, 720},  {-140.0f, 314.0f, 720},  {-108.0f, -394.0f, 720}, {128.0f, -70.0f, 720},
-    {320.0f, 148.0f, 720},   {0.0f, 0.0f, -1},
+    {320.0f, 240.0f, 120},  {464.0f, -198.0f, 240}, {620.0f, -374.0f, 240},  {764.0f, -26.0f, 720},
+    {880.0f, 178.0f, 720},  {820.0f, 406.0f, 720},  {504.0f, 650.0f, 720},   {204.0f, 558.0f, 720},
+    {-128.0f, 582.0f, 720}, {-140.0f, 314.0f, 720}, {-108.0f, -394.0f, 720}, {128.0f, -70.0f, 720},
+    {320.0f, 148.0f, 720},  {0.0f, 0.0f, -1},
 };
 
 constexpr float GunOffset[3] = {0.0f, 0.0f, 0.0f};
@@ -44,8 +44,8 @@ constexpr std::int32_t CoreGunKind = GunAimedB5;
 }
 
 KVLBossCore::KVLBossCore(KVScheduleGrip* grip, const float position[3])
-    : TalBehave(OwnLayer), ENDamaged(OwnSide), Grip(grip), Position{position[0], position[1], position[2]}, Delta{}, PathPosition{position[0], position[1], position[2]},
-      Velocity{}, State(StartLeg), Ticks(0), Leg(0), FortressGrip(new KVLBossGrip(Position)), HP(StartHP),
+    : TalBehave(OwnLayer), ENDamaged(OwnSide), Grip(grip), Position{position[0], position[1], position[2]},
+      Delta{}, PathPosition{position[0], position[1], position[2]}, Velocity{}, State(StartLeg), Ticks(0), Leg(0), FortressGrip(new KVLBossGrip(Position)), HP(StartHP),
       Hit(false), HitRadius(40.0f), Gun(new KVBGen(GunOffset, KVLBossCorePattern, CoreGunKind, false))
 {
     Build();

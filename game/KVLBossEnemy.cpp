@@ -23,11 +23,11 @@ struct TurretKind {
     std::int32_t HP;
     std::int32_t Score;
     const GunPattern* Pattern;
-    std::int32_t GunKind;
+    std::int32_t Volley;
 };
 
-constexpr TurretKind Kind78{12, 4000, KVLBossEnemy78Pattern, 0};
-constexpr TurretKind Kind79{20, 6000, KVLBossEnemy79Pattern, 2};
+constexpr TurretKind Kind78{12, 4000, KVLBossEnemy78Pattern, GunAimedA};
+constexpr TurretKind Kind79{20, 6000, KVLBossEnemy79Pattern, GunAimedB3};
 
 const TurretKind& KindOf(std::int32_t kind)
 {
@@ -39,7 +39,7 @@ const TurretKind& KindOf(std::int32_t kind)
 KVLBossEnemy::KVLBossEnemy(KVLBossGrip* grip, const float offset[3], std::int32_t kind)
     : TalBehave(OwnLayer), ENDamaged(OwnSide), Grip(grip), Position{}, Offset{offset[0], offset[1], offset[2]},
       Kind(kind), Started(0), HP(KindOf(kind).HP), Hit(false), Score(KindOf(kind).Score), HitRadius(40.0f),
-      Gun(new KVBGen(GunOffset, KindOf(kind).Pattern, KindOf(kind).GunKind, true))
+      Gun(new KVBGen(GunOffset, KindOf(kind).Pattern, KindOf(kind).Volley, true))
 {
     Grip->Take();
     Grip->Place(Offset, Position);

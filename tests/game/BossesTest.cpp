@@ -188,6 +188,8 @@ TEST_F(Bosses, Boss2DescendsOpensItsRingAndSwingsOnItsEllipse)
     KVBoss2* boss = new KVBoss2(grip, Spawn);
     EXPECT_EQ(boss->HP, 160);
     EXPECT_EQ(boss->Phase, Pi);
+    EXPECT_EQ(boss->Radius, 0.0f);
+    EXPECT_EQ(static_cast<ENDamager*>(boss)->Radius, 56.0f) << "contact radius";
     Ticks(120);
     EXPECT_EQ(boss->Step, KVBoss2::Descend);
     Tick();
