@@ -31,7 +31,8 @@ constexpr std::int32_t SatelliteGunKind = GunDirectedA;
 
 KVBoss2::KVBoss2(KVScheduleGrip* grip, const float position[3])
     : KVEnemy(OwnLayer, grip, position, BossRadius, BossRadius), Centre{position[0], position[1], position[2]},
-      Phase(Pi), PhaseSpeed(0.0f), RingAngle(Pi / 4.0f), Spin(0.0f), Radius(0.0f), SpinDir(0), SpinCount(0), Step(Descend), HP(160), Cell(BodyCell), Satellites{}, FrontGuns{}
+      Phase(Pi), PhaseSpeed(0.0f), RingAngle(Pi / 4.0f), Spin(0.0f), Radius(0.0f), SpinDir(0), SpinCount(0),
+      Step(Descend), HP(160), Cell(BodyCell), Satellites{}, FrontGuns{}
 {
     for (std::int32_t i = 0; i < 2; ++i) {
         FrontGuns[i] = new KVBGen(FrontGunOffsets[i], KVBoss2FrontPattern, FrontGunKind, true);
