@@ -46,7 +46,8 @@ constexpr std::int32_t CoreGunKind = GunAimedB5;
 KVLBossCore::KVLBossCore(KVScheduleGrip* grip, const float position[3])
     : TalBehave(OwnLayer), ENDamaged(OwnSide), Grip(grip), Position{position[0], position[1], position[2]},
       Delta{}, PathPosition{position[0], position[1], position[2]}, Velocity{}, State(StartLeg), Ticks(0), Leg(0),
-      FortressGrip(new KVLBossGrip(Position)), HP(StartHP), Hit(false), HitRadius(40.0f), Gun(new KVBGen(GunOffset, KVLBossCorePattern, CoreGunKind, false))
+      FortressGrip(new KVLBossGrip(Position)), HP(StartHP), Hit(false), HitRadius(40.0f),
+      Gun(new KVBGen(GunOffset, KVLBossCorePattern, CoreGunKind, false))
 {
     Build();
 }
