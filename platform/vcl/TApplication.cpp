@@ -1,0 +1,113 @@
+#include "platform/vcl/TApplication.h"
+
+#include <exception>
+
+#include <FL/Fl.H>
+#include <FL/fl_ask.H>
+
+#include "platform/vcl/Exception.h"
+#include "platform/vcl/FltkLook.h"
+#include "platform/vcl/TForm.h"
+
+namespace {
+TApplication application;
+}
+
+TApplication* Application = &application;
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+void TApplication::Initialize()
+{
+    Fl::background(212, 208, 200);
+    const TFont messageFont;
+    fl_message_font(FontOf(messageFont), messageFont.Height);
+}
+
+void TApplication::AddForm(TForm* form)
+{
+    if (mainForm == nullptr)
+        mainForm = form;
+}
+
+void TApplication::RemoveForm(const TForm* form)
+{
+    if (mainForm == form)
+        mainForm = nullptr;
+}
+
+void TApplication::Run()
+{
+    if (mainForm == nullptr)
+        return;
+    terminated = false;
+    mainForm->Show();
+    WakeIdle();
+    while (!terminated)
+        Fl::wait();
+    if (idleArmed) {
+        Fl::remove_idle(IdleCallback, this);
+        idleArmed = false;
+    }
+    DestroyComponents();
+    mainForm = nullptr;
+}
+
+void TApplication::ShowException(Exception* exception)
+{
+    fl_message_title(title.c_str());
+    fl_alert("%s", exception->Message.c_str());
+}
+
+void TApplication::HandleException(TObject* sender)
+{
+    auto report = [&](Exception& exception) {
+        if (OnException)
+            OnException(sender, &exception);
+        else
+            ShowException(&exception);
+    };
+    try {
+        throw;
+    } catch (Exception& exception) {
+        report(exception);
+    } catch (const std::exception& other) {
+        Exception exception(other.what());
+        report(exception);
+    } catch (...) {
+        Exception exception("");
+        report(exception);
+    }
+}
+
+void TApplication::WakeIdle()
+{
+    if (idleArmed)
+        return;
+    Fl::add_idle(IdleCallback, this);
+    idleArmed = true;
+}
+
+void TApplication::IdleCallback(void* application)
+{
+    static_cast<TApplication*>(application)->RunIdle();
+}
+
+void TApplication::RunIdle()
+{
+    bool done = true;
+    if (OnIdle) {
+        try {
+            OnIdle(this, done);
+        } catch (...) {
+            HandleException(this);
+        }
+    }
+    if (done) {
+        Fl::remove_idle(IdleCallback, this);
+        idleArmed = false;
+        // FLTK waits for an event right after the idle callback. The handler may have closed a form
+        // or ended the application, so the loop that called us must look before it waits.
+        Fl::add_timeout(0.0, [](void*) {});
+    }
+}

@@ -1,0 +1,40 @@
+#include "platform/vcl/TPopupMenu.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Menu_Item.H>
+
+#include "platform/vcl/FltkLook.h"
+#include "platform/vcl/TMenuItem.h"
+
+TPopupMenu::TPopupMenu(TComponent* owner) : TComponent(owner) {}
+
+std::vector<TMenuItem*> TPopupMenu::Items() const
+{
+    std::vector<TMenuItem*> items;
+    for (TComponent* component : Components())
+        if (auto* item = dynamic_cast<TMenuItem*>(component))
+            items.push_back(item);
+    return items;
+}
+
+void TPopupMenu::PopupAtPointer()
+{
+    const TFont look;
+    const Fl_Font font = FontOf(look);
+    std::vector<Fl_Menu_Item> entries;
+    for (TMenuItem* item : Items()) {
+        if (item->IsSeparator()) {
+            if (!entries.empty())
+                entries.back().flags |= FL_MENU_DIVIDER;
+            continue;
+        }
+        entries.push_back(Fl_Menu_Item{item->Caption().c_str(), 0, nullptr, item, 0,
+            FL_NORMAL_LABEL, font, static_cast<Fl_Fontsize>(look.Height), FL_FOREGROUND_COLOR});
+    }
+    if (entries.empty())
+        return;
+    entries.push_back(Fl_Menu_Item{});
+    const Fl_Menu_Item* chosen = entries.front().popup(Fl::event_x(), Fl::event_y());
+    if (chosen != nullptr)
+        static_cast<TMenuItem*>(chosen->user_data())->Click();
+}

@@ -1,0 +1,23 @@
+#pragma once
+// A popup menu: its items are the menu items it owns, top to bottom in creation order.
+#include <vector>
+
+#include "platform/vcl/TComponent.h"
+
+class TMenuItem;
+
+class TPopupMenu : public TComponent {
+public:
+    explicit TPopupMenu(TComponent* owner);
+
+    // With AutoPopup on, a right click on the form that holds the menu pops it up.
+    bool AutoPopup() const { return autoPopup; }
+    void SetAutoPopup(bool value) { autoPopup = value; }
+
+    std::vector<TMenuItem*> Items() const;
+    // Pops the menu up at the pointer of the event being handled and clicks the item chosen.
+    void PopupAtPointer();
+
+private:
+    bool autoPopup = true;
+};

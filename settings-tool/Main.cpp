@@ -1,0 +1,20 @@
+#include "platform/vcl/Exception.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/win32/WinMain.h"
+#include "settings-tool/Config.h"
+
+int WinMain(HINSTANCE, HINSTANCE, char*, int)
+{
+    try {
+        Application->Initialize();
+        Application->SetTitle("orvikconf");
+        Application->CreateForm(Config::Form1);
+        Application->Run();
+    } catch (Exception& exception) {
+        Application->ShowException(&exception);
+    } catch (...) {
+        Exception exception("");
+        Application->ShowException(&exception);
+    }
+    return 0;
+}
