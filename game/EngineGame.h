@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+// The scene of one stage, played or replayed as the attract-mode demo.
 class EngineGame : public TalEngine {
 public:
     explicit EngineGame(bool demo);
@@ -11,5 +12,5 @@ public:
     void Collide() override;
     void Draw() override;
 
-    std::int32_t TextureSlot = 2;
+    std::int32_t TextureSlot;
 };

@@ -1,7 +1,15 @@
 #include "game/EngineNexter.h"
 
+#include "game/GameState.h"
+
 EngineNexter::EngineNexter() = default;
-void EngineNexter::Update() {}
+
+void EngineNexter::Update()
+{
+    GameState::Stage += 1;
+    TalEngine::RequestedScene = GAME;
+}
+
 void EngineNexter::PostUpdate() {}
 void EngineNexter::Collide() {}
 void EngineNexter::Draw() {}

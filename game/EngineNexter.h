@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/TalEngine.h"
 
+// The one-tick pause between two stages: it moves on to the next stage and starts it.
 class EngineNexter : public TalEngine {
 public:
     EngineNexter();

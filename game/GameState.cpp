@@ -1,5 +1,7 @@
 #include "game/GameState.h"
 
+#include "engine/TalWave.h"
+
 namespace GameState {
 
 bool Demo = false;
@@ -18,7 +20,7 @@ float PlayerPos[3] = {0.0f, 0.0f, 0.0f};
 
 namespace {
 
-constexpr std::int32_t ExtendPoints = 300000;
+constexpr std::int32_t ExtendSound = 10;
 
 void ClearPlayer()
 {
@@ -51,6 +53,31 @@ void NewGame(std::int32_t stage, float rank, bool noHiScore)
     Stage = stage;
     Rank = rank;
     NoHiScore = noHiScore;
+}
+
+void Award(std::int32_t points)
+{
+    Score += points;
+    if (Score > ScoreLimit) {
+        Score = ScoreLimit;
+    }
+    if (!NoHiScore && Score > HiScore) {
+        HiScore = Score;
+    }
+    ExtendCounter -= points;
+    if (ExtendCounter < 1) {
+        ExtendCounter += ExtendPoints;
+        Lives += 1;
+        TalWave::PlayEffect(ExtendSound);
+    }
+}
+
+void LowerRank(float amount)
+{
+    Rank -= amount;
+    if (Rank < MinimumRank) {
+        Rank = MinimumRank;
+    }
 }
 
 }

@@ -6,10 +6,10 @@
 #include "engine/TalScratch.h"
 #include "game/EngineBoot.h"
 #include "game/EngineGame.h"
-#include "game/EngineNexter.h"
 #include "game/EngineTitle.h"
 #include "game/GameState.h"
 
+#include "tests/support/EngineModules.h"
 #include "tests/support/ScratchDirectory.h"
 
 #include <functional>
@@ -40,9 +40,11 @@ bool Runs()
     return dynamic_cast<Scene*>(TalEngine::CurrentScene) != nullptr;
 }
 
+// The real scenes draw and read input through the engine's modules.
 class SceneMachine : public ::testing::Test {
 protected:
     void TearDown() override { TalEngine::teDeleteScene(); }
+    EngineModules modules;
 };
 
 TEST_F(SceneMachine, FirstTickCreatesTheBootCheckOrTheTitle)
@@ -81,7 +83,9 @@ TEST_F(SceneMachine, EachIdCreatesItsScene)
     ASSERT_TRUE(Runs<EngineGame>());
     EXPECT_TRUE(GameState::Demo);
     SwitchTo(NEXT);
-    EXPECT_TRUE(Runs<EngineNexter>());
+    // The next-stage scene lives for its one tick and asks for the game.
+    EXPECT_EQ(TalEngine::CurrentSceneId, NEXT);
+    EXPECT_EQ(TalEngine::RequestedScene, GAME);
     SwitchTo(BOOT);
     EXPECT_TRUE(Runs<EngineBoot>());
     SwitchTo(TITLE);
@@ -132,7 +136,7 @@ TEST_F(SceneMachine, RequestingTheRunningSceneOrWritingBackWithinATickChangesNot
         TalEngine::RequestedScene = NEXT;
     });
     Tick();
-    EXPECT_TRUE(Runs<EngineNexter>()) << "the value after the draw counts";
+    EXPECT_EQ(TalEngine::CurrentSceneId, NEXT) << "the value after the draw counts";
 }
 
 TEST_F(SceneMachine, StoppingTheRunDeletesTheScene)

@@ -1,0 +1,33 @@
+#include "game/FrameCounters.h"
+
+#include "engine/TalAscii.h"
+
+#include <cstdint>
+
+namespace {
+
+struct FrameRates {
+    std::int32_t Draws;
+    std::int32_t Ticks;
+};
+
+// The main window counts the rates; until it exists in this build, the counters read 0.
+FrameRates MainWindowFrameRates()
+{
+    return {0, 0};
+}
+
+}
+
+void PrintFrameCounters()
+{
+    const FrameRates rates = MainWindowFrameRates();
+    TalAscii* const text = TalAscii::Instance;
+    text->Column = 76;
+    text->Row = 57;
+    text->Scale = 1;
+    text->Colour = 0xFFFFFFFF;
+    text->PrintValue(rates.Draws, "%03d");
+    text->PrintValue(rates.Ticks, "%03d");
+    text->Scale = 2;
+}
