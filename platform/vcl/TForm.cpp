@@ -27,11 +27,14 @@ private:
     {
         end();
         static const bool hooked = [] {
+            previousDispatch = Fl::event_dispatch();
             Fl::event_dispatch(Dispatch);
             return true;
         }();
         (void)hooked;
     }
+
+    static inline Fl_Event_Dispatch previousDispatch = nullptr;
 
     static int Dispatch(int event, Fl_Window* window)
     {
@@ -40,7 +43,7 @@ private:
             if (auto* frame = dynamic_cast<FormWindow*>(window->top_window()))
                 if (frame->form.PreviewEvent(event))
                     return 1;
-        return Fl::handle_(event, window);
+        return previousDispatch != nullptr ? previousDispatch(event, window) : Fl::handle_(event, window);
     }
 };
 

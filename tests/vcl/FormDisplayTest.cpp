@@ -130,6 +130,30 @@ TEST_F(FormDisplay, ExceptionsInHandlersAreShownAndTheLoopGoesOn)
     EXPECT_EQ(Application->MainForm(), nullptr);
 }
 
+TEST_F(FormDisplay, EscapeKeepsTheMainFormAndTheWindowManagerClosesIt)
+{
+    RecordedForm* form = nullptr;
+    Application->CreateForm(form);
+    int calls = 0;
+    bool escapeReleased = false;
+    Application->OnIdle = [&](TObject*, bool& done) {
+        done = false;
+        if (++calls == 1)
+            Pointer("mousemove 20 20 key Escape");
+        if (!escapeReleased && Fl::event() == FL_KEYUP && Fl::event_key() == FL_Escape) {
+            escapeReleased = true;
+            EXPECT_TRUE(form->Visible());
+            Fl::handle(FL_CLOSE, WindowOfHandle(form->Handle()));
+        }
+    };
+    Fl::add_timeout(10, CloseForm, form);
+    const int destroyedBefore = RecordedForm::destroyed;
+    Application->Run();
+    Fl::remove_timeout(CloseForm, form);
+    EXPECT_TRUE(escapeReleased) << "the form closed before the Escape key was released";
+    EXPECT_EQ(RecordedForm::destroyed, destroyedBefore + 1);
+}
+
 // The graphics layer adds its own window inside the form; the form still gets the pointer.
 class FormWithChildWindow : public FormDisplay {
 protected:
