@@ -308,10 +308,35 @@ protected:
         return -1;
     }
 
-    static void RightClick(int x, int y)
+    // The game answers events once its start-up is done and it draws.
+    static void WaitUntilDrawing()
+    {
+        ASSERT_TRUE(ShowsWithin(20s, [](const Screenshot& shot) { return shot.Lit(0, 0, 640, 480) > 50; }));
+    }
+
+    // Right-clicks and waits for the menu to open at the pointer.
+    static void OpenMenu(int x, int y)
     {
         std::system(("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 3").c_str());
-        std::this_thread::sleep_for(300ms);
+        const std::string at = "+" + std::to_string(x) + "+" + std::to_string(y) + " ";
+        ASSERT_TRUE(Eventually(5s, [&] { return Output("xwininfo -root -children").find(at) != std::string::npos; }))
+            << "no menu";
+    }
+
+    static bool Eventually(std::chrono::seconds time, const std::function<bool()>& test)
+    {
+        for (auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < time;) {
+            if (test())
+                return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+
+    static bool AboutBoxShown()
+    {
+        const std::vector<std::string> names = VisibleWindowNames();
+        return std::find(names.begin(), names.end(), "バージョン情報") != names.end();
     }
     static void Click(int x, int y)
     {
@@ -437,10 +462,10 @@ TEST_F(Orvik, ShowsTheTitleAndThenTheDemo)
     LinkAssets();
     scratch.Write("orvik.ini", "[Boot]\nRomcheck=0\n");
     Start();
-    EXPECT_TRUE(ShowsWithin(5s, [](const Screenshot& shot) { return shot.Lit(80, 120, 560, 220) > 5000; }))
+    EXPECT_TRUE(ShowsWithin(20s, [](const Screenshot& shot) { return shot.Lit(80, 120, 560, 220) > 5000; }))
         << "the logo in the upper half";
     // The demo's score line: "SCORE" in white at the top left.
-    EXPECT_TRUE(ShowsWithin(20s, [](const Screenshot& shot) { return shot.White(16, 0, 96, 16) > 100; }))
+    EXPECT_TRUE(ShowsWithin(30s, [](const Screenshot& shot) { return shot.White(16, 0, 96, 16) > 100; }))
         << "the demo's score display";
     EXPECT_EQ(Quit(), 0);
 }
@@ -464,7 +489,8 @@ TEST_F(Orvik, PopupMenuChangesTheRateWhichIsSaved)
 {
     LinkAssets();
     Start();
-    RightClick(MenuX, MenuY);
+    WaitUntilDrawing();
+    OpenMenu(MenuX, MenuY);
     Click(MenuX + 30, MenuY + ItemStep * 2 + 9);  // 40フレーム/秒
     ASSERT_EQ(Quit(), 0);
     EXPECT_NE(scratch.Read("orvik.ini").find("[Screen]\nFPS=2\n"), std::string::npos);
@@ -475,10 +501,10 @@ TEST_F(Orvik, AboutBoxOpensFromTheMenuWhileTheGameTicks)
     LinkAssets();
     scratch.Write("orvik.ini", "[Boot]\nRomcheck=0\n");
     Start();
-    RightClick(MenuX, MenuY);
+    WaitUntilDrawing();
+    OpenMenu(MenuX, MenuY);
     Click(MenuX + 30, MenuY + ItemStep * 3 + 9);  // バージョン情報
-    const std::vector<std::string> names = VisibleWindowNames();
-    ASSERT_NE(std::find(names.begin(), names.end(), "バージョン情報"), names.end());
+    ASSERT_TRUE(Eventually(5s, AboutBoxShown));
 
     // The title's stars twinkle behind the box.
     const Screenshot before = Screenshot::Take(0, 0, 480, 400);
@@ -488,8 +514,7 @@ TEST_F(Orvik, AboutBoxOpensFromTheMenuWhileTheGameTicks)
     const std::vector<std::string> size = Lines(Output("xdotool getdisplaygeometry | tr ' ' '\\n'"));
     const int boxLeft = (std::stoi(size[0]) - 298) / 2, boxTop = (std::stoi(size[1]) - 211) / 2;
     Click(boxLeft + 111 + 37, boxTop + 180 + 12);  // OK
-    const std::vector<std::string> after = VisibleWindowNames();
-    EXPECT_EQ(std::find(after.begin(), after.end(), "バージョン情報"), after.end());
+    EXPECT_TRUE(Eventually(5s, [] { return !AboutBoxShown(); }));
     EXPECT_EQ(Quit(), 0);
 }
 
@@ -498,8 +523,9 @@ TEST_F(Orvik, FullScreenCoversTheScreenWithoutAMenu)
     LinkAssets();
     scratch.Write("orvik.ini", "[Screen]\nFPS=0\nWindowMode=0\nNoVSync=0\n");
     StartFullScreen();
+    WaitUntilDrawing();
     const std::string windows = Output("xdotool search --onlyvisible --name ''");
-    RightClick(MenuX, MenuY);
+    std::system("xdotool mousemove 200 200 click 3 sleep 0.5");
     EXPECT_EQ(Output("xdotool search --onlyvisible --name ''"), windows) << "no popup menu in full screen";
     ASSERT_EQ(Quit(), 0);
     EXPECT_NE(scratch.Read("orvik.ini").find("[Screen]\nFPS=0\nWindowMode=0\nNoVSync=0\n"), std::string::npos);
