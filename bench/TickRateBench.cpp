@@ -26,7 +26,6 @@ bool EnterScratchDirectory()
     fs::create_directory_symlink(build / "run" / "snd", scratch / "snd");
     std::ofstream(scratch / "orvik.ini") << "[Boot]\nRomcheck=0\n";
     fs::current_path(scratch);
-    std::atexit([] { fs::remove_all(scratch); });
     return true;
 }
 
@@ -58,4 +57,16 @@ BENCHMARK(BM_IdleLoopTicks)->Arg(0)->Arg(1)->Arg(2)->UseRealTime()->MinTime(3.0)
 
 }
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (Form1 != nullptr) {
+        delete Form1;
+        Form1 = nullptr;
+        fs::current_path(fs::temp_directory_path());
+        fs::remove_all(scratch);
+    }
+    return 0;
+}
