@@ -1,6 +1,7 @@
 #include "game/FrameCounters.h"
 
 #include "engine/TalAscii.h"
+#include "shell/Main.h"
 
 #include <cstdint>
 
@@ -11,10 +12,12 @@ struct FrameRates {
     std::int32_t Ticks;
 };
 
-// The main window counts the rates; until it exists in this build, the counters read 0.
+// The main window counts the rates; a scene run without it (as in the tests) prints zeros.
 FrameRates MainWindowFrameRates()
 {
-    return {0, 0};
+    if (Form1 == nullptr)
+        return {0, 0};
+    return {Form1->DrawsPerSecond, Form1->TicksPerSecond};
 }
 
 }

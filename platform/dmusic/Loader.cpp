@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -87,8 +86,15 @@ HRESULT Loader::LoadObjectFromFile(REFGUID rguidClassID, REFGUID iidInterfaceID,
     std::ifstream stream(searchDirectory / PathOf(pwzFilePath), std::ios::binary);
     if (!stream)
         return E_FAIL;
-    std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    if (stream.bad() || !IsWave(file))
+    // Read in one piece: the music waves are megabytes each.
+    stream.seekg(0, std::ios::end);
+    const std::streamoff size = stream.tellg();
+    stream.seekg(0, std::ios::beg);
+    if (size < 0)
+        return E_FAIL;
+    std::vector<std::uint8_t> file(static_cast<std::size_t>(size));
+    stream.read(reinterpret_cast<char*>(file.data()), size);
+    if (!stream || !IsWave(file))
         return E_FAIL;
     *ppObject = static_cast<IDirectMusicSegment8*>(new WaveSegment(std::move(file)));
     return S_OK;

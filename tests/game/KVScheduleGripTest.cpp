@@ -3,6 +3,7 @@
 #include "engine/ENDamaged.h"
 #include "engine/ENDamager.h"
 #include "engine/TalBehave.h"
+#include "engine/TalEngine.h"
 #include "engine/TalScratch.h"
 
 #include <gtest/gtest.h>
@@ -36,24 +37,46 @@ public:
     bool Gone = false;
 };
 
+class Scene : public TalEngine {
+public:
+    void Update() override {}
+    void PostUpdate() override {}
+    void Collide() override {}
+    void Draw() override {}
+};
+
+// A stage script's part in the protocol: it holds the creation reference and releases it when
+// deleted, noting how many enemies were still counted then.
+class Script : public TalBehave {
+public:
+    explicit Script(KVScheduleGrip* grip)
+        : TalBehave(0)
+        , Grip(grip)
+    {
+    }
+    ~Script() override
+    {
+        liveAtScriptEnd = Grip->LiveCount;
+        Grip->Release();
+    }
+    bool Update() override { return true; }
+    void Draw() override {}
+
+    KVScheduleGrip* Grip;
+    static inline int liveAtScriptEnd = -1;
+};
+
 class ScheduleGrip : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TalBehave::ClearLayers();
-        ENDamaged::ClearLists();
-        ENDamager::ClearLists();
-        TalScratch::ClearList();
+        scene = new Scene();
         deletedGrips = 0;
         grip = new CountedGrip();
     }
-    void TearDown() override
-    {
-        ENDamaged::DeleteAll();
-        TalBehave::DeleteAll();
-        TalScratch::DeleteAll();
-    }
+    void TearDown() override { delete scene; }
 
+    Scene* scene = nullptr;
     CountedGrip* grip = nullptr;
 };
 
@@ -105,16 +128,17 @@ TEST_F(ScheduleGrip, LastHolderAfterTheScriptDeletesTheHandle)
 }
 
 // The scene deletes the damaged objects first, then the layers, then the handles still listed:
-// enemies count themselves out on the way and the script's release is the last.
-TEST_F(ScheduleGrip, SceneTeardownCountsEveryHolderOut)
+// the enemies count themselves out on the way and the script's release frees the handle.
+TEST_F(ScheduleGrip, SceneTeardownCountsEveryHolderOutBeforeTheScriptReleases)
 {
+    new Script(grip);
     new Enemy(grip);
     new Enemy(grip);
-    ENDamaged::DeleteAll();
-    EXPECT_EQ(grip->LiveCount, 0);
-    EXPECT_EQ(grip->RefCount, 1);
-    TalBehave::DeleteAll();
-    grip->Release();
+    EXPECT_EQ(grip->LiveCount, 2);
+    EXPECT_EQ(grip->RefCount, 3);
+    delete scene;
+    scene = nullptr;
+    EXPECT_EQ(Script::liveAtScriptEnd, 0);
     EXPECT_EQ(deletedGrips, 1);
     EXPECT_EQ(TalScratch::List, nullptr);
 }
@@ -122,9 +146,8 @@ TEST_F(ScheduleGrip, SceneTeardownCountsEveryHolderOut)
 TEST_F(ScheduleGrip, HandleLeftListedIsDeletedByTheHandleCleanUp)
 {
     new Enemy(grip);
-    TalBehave::DeleteAll();
-    EXPECT_EQ(deletedGrips, 0);
-    TalScratch::DeleteAll();
+    delete scene;
+    scene = nullptr;
     EXPECT_EQ(deletedGrips, 1);
 }
 

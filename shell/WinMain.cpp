@@ -1,0 +1,22 @@
+#include "platform/vcl/Exception.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/win32/WinMain.h"
+#include "shell/About.h"
+#include "shell/Main.h"
+
+int WinMain(HINSTANCE, HINSTANCE, char*, int)
+{
+    try {
+        Application->Initialize();
+        Application->SetTitle("Korvane NewVer.");
+        Application->CreateForm(Form1);
+        Application->CreateForm(AboutBox);
+        Application->Run();
+    } catch (Exception& exception) {
+        Application->ShowException(&exception);
+    } catch (...) {
+        Exception exception("");
+        Application->ShowException(&exception);
+    }
+    return 0;
+}

@@ -1,0 +1,534 @@
+// The real program, started in a fresh working directory and driven with X events: what it leaves
+// in korvane.log and ./orvik.ini, and what it shows.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/shell/support/WindowClose.h"
+#include "tests/support/ScratchDirectory.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+std::string Output(const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+            text += buffer;
+        pclose(pipe);
+    }
+    return text;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+
+    static Screenshot Take(int left, int top, int w, int h)
+    {
+        const std::string command = "import -window root -crop " + std::to_string(w) + "x" + std::to_string(h) +
+            "+" + std::to_string(left) + "+" + std::to_string(top) + " +repage -depth 8 shot.ppm";
+        Screenshot shot;
+        if (std::system(command.c_str()) != 0)
+            return shot;
+        std::ifstream in("shot.ppm", std::ios::binary);
+        std::string magic;
+        int maximum = 0;
+        in >> magic >> shot.width >> shot.height >> maximum;
+        in.get();
+        if (magic != "P6" || maximum != 255)
+            return Screenshot{};
+        shot.rgb.resize(static_cast<std::size_t>(shot.width) * shot.height * 3);
+        in.read(reinterpret_cast<char*>(shot.rgb.data()), static_cast<std::streamsize>(shot.rgb.size()));
+        return shot;
+    }
+
+    static Screenshot OfField() { return Take(0, 0, 640, 480); }
+
+    int Count(int left, int top, int right, int bottom, const std::function<bool(const unsigned char*)>& test) const
+    {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                count += test(&rgb[(static_cast<std::size_t>(y) * width + x) * 3]) ? 1 : 0;
+        return count;
+    }
+    int White(int left, int top, int right, int bottom) const
+    {
+        return Count(left, top, right, bottom, [](const unsigned char* p) { return p[0] > 240 && p[1] > 240 && p[2] > 240; });
+    }
+    int Lit(int left, int top, int right, int bottom) const
+    {
+        return Count(left, top, right, bottom, [](const unsigned char* p) { return p[0] + p[1] + p[2] > 60; });
+    }
+    bool operator==(const Screenshot& other) const = default;
+};
+
+// The trace of a start with every sheet and sound and no pad, and of its exit. A value written as
+// "*" is a handle or an address: any hexadecimal value matches it.
+std::string ExpectedTrace(const std::string& displayWidth, const std::string& displayHeight)
+{
+    std::string trace = R"(Korvane  Debug log.
+2026 orvik developers
+
+<TalWin::twInitialize>
+<TalX::txInitializeX>
+ <Load d3d8.dll>
+  hInstD3D8 =*
+ <GetProcAddress>
+  Direct3DCreate8 =*
+ <Direct3DCreate8>
+  txmI8 =*
+ <GetAdapterDisplayMode>
+  width        =)" + displayWidth + R"(
+  height       =)" + displayHeight + R"(
+  refrash rate =0
+  format       =22
+ <CreateDevice>
+  [OK]
+  txmDev8 =*
+<TalX::txInitializeTexture>
+ [OK]
+)";
+    for (int slot = 0; slot < 5; ++slot)
+        trace += "<TalX::txLoadTexture>\n [OK] TexArray =" + std::to_string(slot) + "\n";
+    trace += R"(<TalSprite::TalSprite>
+ cellNum    =200
+ bufferSize =24576
+ mCellArray    =*
+ mBuffer       =*
+ mSpriteOfs    =0.000000
+<TalInput::TalInput>
+<TalInput::CreateInterface>
+ <Load dinput8.dll>
+  hInstDI8 =*
+ <GetProcAddress>
+  DirectInput8Create =*
+ <DirectInput8Create>
+ [OK]
+<TalInput::tiCreateKeyDevice>
+ <CreateDevice>
+ [OK]
+ <SetDataFormat>
+ [OK]
+ <SetCooperativeLevel>
+ [OK]
+<TalInput::tiCreatePadDevice>
+ <EnumDevices>
+ [NG]
+<TalWave::twInitializeWave>
+ <CoInitialize>
+ [OK]
+<TalWave::CreatePerformance>
+ <CoCreateInstance (CLSID_DirectMusicPerformance)>
+ [OK]
+ <InitAudio>
+ [OK]
+ <GetDefaultAudioPath>
+ [OK]
+ <SetGlobalParam>
+ [OK]
+ <CoCreateInstance (CLSID_DirectMusicLoader)>
+ [OK]
+ <GetCurrentDirectory>
+ [OK]
+ <SetSearchDirectory>
+ [OK]
+)";
+    for (int slot = 0; slot < 18; ++slot) {
+        trace += "<TalWave::twLoadSegment>\n LOAD INDEX =" + std::to_string(slot) +
+            "\n <LoadObjectFromFile>\n [LOAD OK]\n <Download>\n [DOWNLOAD OK]\n";
+        if (slot <= 3 || slot == 6)
+            trace += " <SetLoopPoints>\n [OK]\n <SetRepeats>\n [OK]\n";
+    }
+    trace += R"(<TalEngine::teInitializeTalEngine>
+<TalEngine::teDisposeTalEngine>
+<TalWave::twDisposeWave>
+<TalInput::~TalInput>
+<TalSprite::~TalSprite>
+<TalX::txDisposeTexture>
+<TalX::txDisposeX>
+<TalWin::twDispose>
+
+End of Log.
+)";
+    return trace;
+}
+
+void ExpectTrace(const std::string& actualText, const std::string& expectedText)
+{
+    const std::vector<std::string> actual = Lines(actualText);
+    const std::vector<std::string> expected = Lines(expectedText);
+    for (std::size_t i = 0; i < std::min(actual.size(), expected.size()); ++i) {
+        const std::string& want = expected[i];
+        if (want.ends_with("=*")) {
+            const std::string prefix = want.substr(0, want.size() - 1);
+            const std::string value = actual[i].starts_with(prefix) ? actual[i].substr(prefix.size()) : "";
+            EXPECT_TRUE(!value.empty() && value.find_first_not_of("0123456789abcdef") == std::string::npos)
+                << "line " << i + 1 << ": " << actual[i] << " for " << want;
+        } else {
+            EXPECT_EQ(actual[i], want) << "line " << i + 1;
+        }
+    }
+    EXPECT_EQ(actual.size(), expected.size());
+}
+
+constexpr const char* FirstStartIni =
+    "[Form]\nTop=0\nLeft=0\n\n[Screen]\nFPS=1\nWindowMode=1\nNoVSync=1\nSpriteOfs=0\n\n[Boot]\nRomcheck=1\n\n"
+    "[Etc]\nHiScore=0\n";
+
+class Orvik : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display";
+    }
+
+    void TearDown() override
+    {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+    void LinkAssets(bool sheets = true) const
+    {
+        if (sheets)
+            fs::create_directory_symlink(fs::path(ORVIK_RUN_DIR) / "pixel", scratch.Path() / "pixel");
+        fs::create_directory_symlink(fs::path(ORVIK_RUN_DIR) / "snd", scratch.Path() / "snd");
+    }
+
+    // Starts the program with its error output in stderr.txt and waits for its window.
+    void Start(const std::string& audioDriver = "dummy")
+    {
+        Spawn(audioDriver);
+        window = Output("timeout 10 xdotool search --sync --onlyvisible --name '^KorvaneNewVer\\.$' | head -1");
+        ASSERT_FALSE(window.empty()) << "no main window";
+        window.pop_back();
+    }
+
+    void Spawn(const std::string& audioDriver)
+    {
+        std::vector<std::string> variables;
+        for (char** variable = environ; *variable != nullptr; ++variable)
+            if (!std::string(*variable).starts_with("SDL_AUDIODRIVER="))
+                variables.emplace_back(*variable);
+        variables.push_back("SDL_AUDIODRIVER=" + audioDriver);
+        std::vector<char*> envp;
+        for (std::string& variable : variables)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const std::string program = ORVIK_RUN_DIR "/orvik";
+        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ASSERT_EQ(spawned, 0);
+    }
+
+    // Without a window manager the full-screen window is made anew, unnamed and over everything:
+    // it is the top-level window as large as the screen.
+    void StartFullScreen()
+    {
+        Spawn("dummy");
+        const std::string size = Output("xdotool getdisplaygeometry | tr ' ' x");
+        const std::string find = "xwininfo -root -children | awk '$0 ~ /  " + size.substr(0, size.size() - 1) +
+            "\\+0\\+0 / {print $1}' | head -1";
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            window = Output(find);
+            if (!window.empty()) {
+                window.pop_back();
+                return;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        FAIL() << "no full-screen window";
+    }
+
+    void Focus() const { std::system(("xdotool windowfocus --sync " + window).c_str()); }
+
+    // Holds Esc over the main window until the program has gone; its exit status, or -1.
+    int Quit()
+    {
+        for (int attempt = 0; attempt < 20 && pid > 0; ++attempt) {
+            Focus();
+            std::system("xdotool keydown Escape sleep 0.1 keyup Escape");
+            const int status = Exited(1s);
+            if (status >= 0)
+                return status;
+        }
+        return -1;
+    }
+
+    int Exited(std::chrono::milliseconds within)
+    {
+        for (auto waited = 0ms; waited <= within; waited += 20ms) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = 0;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return -1;
+    }
+
+    // The game answers events once its start-up is done and it draws.
+    static void WaitUntilDrawing()
+    {
+        ASSERT_TRUE(ShowsWithin(20s, [](const Screenshot& shot) { return shot.Lit(0, 0, 640, 480) > 50; }));
+    }
+
+    // Right-clicks and waits for the menu to open at the pointer.
+    static void OpenMenu(int x, int y)
+    {
+        std::system(("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 3").c_str());
+        const std::string at = "+" + std::to_string(x) + "+" + std::to_string(y) + " ";
+        ASSERT_TRUE(Eventually(5s, [&] { return Output("xwininfo -root -children").find(at) != std::string::npos; }))
+            << "no menu";
+    }
+
+    static bool Eventually(std::chrono::seconds time, const std::function<bool()>& test)
+    {
+        for (auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < time;) {
+            if (test())
+                return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+
+    static bool AboutBoxShown()
+    {
+        const std::vector<std::string> names = VisibleWindowNames();
+        return std::find(names.begin(), names.end(), "バージョン情報") != names.end();
+    }
+    static void Click(int x, int y)
+    {
+        std::system(("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1").c_str());
+        std::this_thread::sleep_for(300ms);
+    }
+
+    // Polls the screen until the test holds; false after the time is up.
+    static bool ShowsWithin(std::chrono::seconds time, const std::function<bool(const Screenshot&)>& test)
+    {
+        for (auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < time;) {
+            if (test(Screenshot::OfField()))
+                return true;
+            std::this_thread::sleep_for(200ms);
+        }
+        return false;
+    }
+
+    static std::vector<std::string> VisibleWindowNames()
+    {
+        return Lines(Output("xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null"));
+    }
+
+    ScratchDirectory scratch;
+    pid_t pid = 0;
+    std::string window;
+};
+
+TEST_F(Orvik, FirstStartAndEscLeaveTheWholeTraceAndTheDefaultSettings)
+{
+    LinkAssets();
+    Start();
+    EXPECT_EQ(Output("xdotool getwindowgeometry " + window + " | tail -2"),
+              "  Position: 0,0 (screen: 0)\n  Geometry: 640x480\n");
+    ASSERT_EQ(Quit(), 0);
+
+    const std::vector<std::string> display = Lines(Output("xdotool getdisplaygeometry | tr ' ' '\\n'"));
+    ASSERT_EQ(display.size(), 2u);
+    ExpectTrace(scratch.Read("korvane.log"), ExpectedTrace(display[0], display[1]));
+    EXPECT_EQ(scratch.Read("orvik.ini"), FirstStartIni);
+}
+
+TEST_F(Orvik, KeepsTheSettingsToolsKeysAddsItsOwnAndClampsTheFrameRate)
+{
+    LinkAssets();
+    scratch.Write("orvik.ini", "[Conf]\nTop=40\nLeft=30\n\n[Screen]\nWindowMode=1\nNoVSync=0\nFPS=7\n\n"
+                               "[Boot]\nRomcheck=0\n");
+    Start();
+    ASSERT_EQ(Quit(), 0) << "the ticks run with a frame rate out of range";
+    EXPECT_EQ(scratch.Read("orvik.ini"),
+              "[Conf]\nTop=40\nLeft=30\n\n[Screen]\nWindowMode=1\nNoVSync=0\nFPS=2\nSpriteOfs=0\n\n"
+              "[Boot]\nRomcheck=0\n\n[Form]\nTop=0\nLeft=0\n\n[Etc]\nHiScore=0\n");
+
+    // The second start takes the stored position and writes every value back unchanged.
+    scratch.Write("orvik.ini", "[Form]\nTop=50\nLeft=60\n\n[Screen]\nFPS=0\nWindowMode=1\nNoVSync=1\nSpriteOfs=0.5\n\n"
+                               "[Boot]\nRomcheck=0\n\n[Etc]\nHiScore=4321\n");
+    Start();
+    EXPECT_EQ(Output("xdotool getwindowgeometry " + window + " | sed -n 2p"), "  Position: 60,50 (screen: 0)\n");
+    ASSERT_EQ(Quit(), 0);
+    EXPECT_EQ(scratch.Read("orvik.ini"), "[Form]\nTop=50\nLeft=60\n\n[Screen]\nFPS=0\nWindowMode=1\nNoVSync=1\n"
+                                         "SpriteOfs=0.5\n\n[Boot]\nRomcheck=0\n\n[Etc]\nHiScore=4321\n");
+    EXPECT_NE(scratch.Read("korvane.log").find(" mSpriteOfs    =0.500000\n"), std::string::npos);
+}
+
+TEST_F(Orvik, RunsSilentWithoutAnAudioDevice)
+{
+    LinkAssets();
+    Start("no-such-driver");
+    ASSERT_EQ(Quit(), 0);
+    const std::string log = scratch.Read("korvane.log");
+    EXPECT_NE(log.find("<TalWave::CreatePerformance>\n <CoCreateInstance (CLSID_DirectMusicPerformance)>\n [OK]\n"
+                       " <InitAudio>\n [NG]\n<TalEngine::teInitializeTalEngine>\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("<TalWave::twLoadSegment>"), std::string::npos);
+    EXPECT_EQ(scratch.Read("orvik.ini"), FirstStartIni);
+}
+
+TEST_F(Orvik, RunsWithTheSheetsMissing)
+{
+    LinkAssets(false);
+    Start();
+    ASSERT_EQ(Quit(), 0);
+    const std::string log = scratch.Read("korvane.log");
+    for (const char* sheet : {"title", "sys", "chr", "chr2", "chr3"})
+        EXPECT_NE(log.find(std::string("<TalX::txLoadTexture>\n [ERR] pixel/") + sheet + ".bmp\n"), std::string::npos)
+            << sheet;
+    EXPECT_NE(log.find("\nEnd of Log.\n"), std::string::npos);
+}
+
+// A directory in the log's place cannot be opened as a file, not even by root.
+TEST_F(Orvik, RunsWhenTheLogCannotBeWritten)
+{
+    LinkAssets();
+    fs::create_directory(scratch.Path() / "korvane.log");
+    Start();
+    ASSERT_EQ(Quit(), 0);
+    EXPECT_TRUE(fs::is_empty(scratch.Path() / "korvane.log"));
+    EXPECT_EQ(scratch.Read("orvik.ini"), FirstStartIni);
+}
+
+// A directory in the settings file's place cannot be replaced by the written file.
+TEST_F(Orvik, ReportsSettingsThatCannotBeSavedAndEndsCleanly)
+{
+    LinkAssets();
+    fs::create_directory(scratch.Path() / "orvik.ini");
+    Start();
+    Focus();
+    std::system("xdotool keydown Escape sleep 0.1 keyup Escape");
+    std::string box = Output("timeout 10 xdotool search --sync --onlyvisible --name '^Korvane NewVer\\.$' | head -1");
+    ASSERT_FALSE(box.empty()) << "no message box";
+    box.pop_back();
+    EXPECT_EQ(Exited(0ms), -1) << "the box waits for the player";
+    std::system(("xdotool windowfocus --sync " + box + " key Return").c_str());
+    EXPECT_EQ(Exited(5s), 0);
+    EXPECT_NE(scratch.Read("stderr.txt").find("orvik: the settings were not saved: "), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(scratch.Path() / "orvik.ini"));
+    EXPECT_NE(scratch.Read("korvane.log").find("\nEnd of Log.\n"), std::string::npos);
+}
+
+TEST_F(Orvik, ShowsTheTitleAndThenTheDemo)
+{
+    LinkAssets();
+    scratch.Write("orvik.ini", "[Boot]\nRomcheck=0\n");
+    Start();
+    EXPECT_TRUE(ShowsWithin(20s, [](const Screenshot& shot) { return shot.Lit(80, 120, 560, 220) > 5000; }))
+        << "the logo in the upper half";
+    // The demo's score line: "SCORE" in white at the top left.
+    EXPECT_TRUE(ShowsWithin(30s, [](const Screenshot& shot) { return shot.White(16, 0, 96, 16) > 100; }))
+        << "the demo's score display";
+    EXPECT_EQ(Quit(), 0);
+}
+
+TEST_F(Orvik, ClosedByTheWindowManagerEndsLikeEsc)
+{
+    LinkAssets();
+    Start();
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(SendDeleteWindow(std::stoul(window)));
+    ASSERT_EQ(Exited(10s), 0);
+    EXPECT_NE(scratch.Read("korvane.log").find("<TalWin::twDispose>\n\nEnd of Log.\n"), std::string::npos);
+    EXPECT_EQ(scratch.Read("orvik.ini"), FirstStartIni);
+}
+
+// The menu pops up at the pointer: its items are 17 pixels apart, the separator between the rates
+// and the About box.
+constexpr int MenuX = 200, MenuY = 200, ItemStep = 17;
+
+TEST_F(Orvik, PopupMenuChangesTheRateWhichIsSaved)
+{
+    LinkAssets();
+    Start();
+    WaitUntilDrawing();
+    OpenMenu(MenuX, MenuY);
+    Click(MenuX + 30, MenuY + ItemStep * 2 + 9);  // 40フレーム/秒
+    ASSERT_EQ(Quit(), 0);
+    EXPECT_NE(scratch.Read("orvik.ini").find("[Screen]\nFPS=2\n"), std::string::npos);
+}
+
+TEST_F(Orvik, AboutBoxOpensFromTheMenuWhileTheGameTicks)
+{
+    LinkAssets();
+    scratch.Write("orvik.ini", "[Boot]\nRomcheck=0\n");
+    Start();
+    WaitUntilDrawing();
+    OpenMenu(MenuX, MenuY);
+    Click(MenuX + 30, MenuY + ItemStep * 3 + 9);  // バージョン情報
+    ASSERT_TRUE(Eventually(5s, AboutBoxShown));
+
+    // The title's stars twinkle behind the box.
+    const Screenshot before = Screenshot::Take(0, 0, 480, 400);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(Screenshot::Take(0, 0, 480, 400) == before);
+
+    const std::vector<std::string> size = Lines(Output("xdotool getdisplaygeometry | tr ' ' '\\n'"));
+    const int boxLeft = (std::stoi(size[0]) - 298) / 2, boxTop = (std::stoi(size[1]) - 211) / 2;
+    Click(boxLeft + 111 + 37, boxTop + 180 + 12);  // OK
+    EXPECT_TRUE(Eventually(5s, [] { return !AboutBoxShown(); }));
+    EXPECT_EQ(Quit(), 0);
+}
+
+TEST_F(Orvik, FullScreenCoversTheScreenWithoutAMenu)
+{
+    LinkAssets();
+    scratch.Write("orvik.ini", "[Screen]\nFPS=0\nWindowMode=0\nNoVSync=0\n");
+    StartFullScreen();
+    WaitUntilDrawing();
+    const std::string windows = Output("xdotool search --onlyvisible --name ''");
+    std::system("xdotool mousemove 200 200 click 3 sleep 0.5");
+    EXPECT_EQ(Output("xdotool search --onlyvisible --name ''"), windows) << "no popup menu in full screen";
+    ASSERT_EQ(Quit(), 0);
+    EXPECT_NE(scratch.Read("orvik.ini").find("[Screen]\nFPS=0\nWindowMode=0\nNoVSync=0\n"), std::string::npos);
+}
+
+}
