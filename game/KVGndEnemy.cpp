@@ -1,12 +1,12 @@
 #include "game/KVGndEnemy.h"
 
-#include "engine/ENDamager.h"
 #include "engine/TalSprite.h"
 #include "engine/TalWave.h"
 #include "game/GameState.h"
 #include "game/KVBGen.h"
 #include "game/KVBaku.h"
 #include "game/KVBonus.h"
+#include "game/KVEnemy.h"
 #include "game/KVGndBlock.h"
 
 #include <array>
@@ -19,13 +19,6 @@ constexpr float ScrollSpeed = 1.0f;
 constexpr float BottomLimit = 512.0f;
 constexpr std::int32_t HitSound = 13;
 constexpr std::int32_t DeathSound = 16;
-
-constexpr GunPattern KVGndEnemy31Pattern[] = {{3.0f, 60.0f}, {3.0f, 240.0f}, {-1.0f, 0.0f}};
-constexpr GunPattern KVGndEnemy32LeftPattern[] = {{3.0f, 48.0f}, {3.0f, 96.0f}, {-1.0f, 0.0f}};
-constexpr GunPattern KVGndEnemy32RightPattern[] = {
-    {2.0f, 60.0f}, {2.0f, 60.0f}, {2.0f, 60.0f}, {2.0f, 240.0f}, {-1.0f, 0.0f}};
-constexpr GunPattern KVGndEnemy33Pattern[] = {{2.0f, 8.0f}, {2.5f, 8.0f}, {3.0f, 360.0f}, {-1.0f, 0.0f}};
-constexpr GunPattern KVGndEnemy34Pattern[] = {{3.0f, 32.0f}, {3.0f, 480.0f}, {-1.0f, 0.0f}};
 
 struct GroundGun {
     float Offset[3];
@@ -47,12 +40,13 @@ struct GroundKind {
 constexpr GroundGun NoGun{{0.0f, 0.0f, 0.0f}, nullptr, 0};
 
 constexpr std::array<GroundKind, 6> GroundEnemyKind = {{
-    {31, 4, 400, 40.0f, {{{0.0f, 0.0f, 0.0f}, KVGndEnemy31Pattern, 0}, NoGun}, false, 30, Bursts::GroundLarge},
+    {31, 4, 400, 40.0f, {{{0.0f, 0.0f, 0.0f}, KVGndEnemy31Pattern, GunAimedA}, NoGun}, false, 30, Bursts::GroundLarge},
     {32, 5, 500, 40.0f,
-     {{{-8.0f, -8.0f, 0.0f}, KVGndEnemy32LeftPattern, 0}, {{8.0f, 8.0f, 0.0f}, KVGndEnemy32RightPattern, 1}},
+     {{{-8.0f, -8.0f, 0.0f}, KVGndEnemy32LeftPattern, GunAimedA},
+      {{8.0f, 8.0f, 0.0f}, KVGndEnemy32RightPattern, GunAimedB}},
      false, 30, Bursts::GroundLarge},
-    {33, 6, 600, 40.0f, {{{0.0f, 0.0f, 0.0f}, KVGndEnemy33Pattern, 1}, NoGun}, false, 30, Bursts::GroundLarge},
-    {34, 8, 1000, 40.0f, {{{0.0f, 0.0f, 0.0f}, KVGndEnemy34Pattern, 2}, NoGun}, false, 30, Bursts::GroundLarge},
+    {33, 6, 600, 40.0f, {{{0.0f, 0.0f, 0.0f}, KVGndEnemy33Pattern, GunAimedB}, NoGun}, false, 30, Bursts::GroundLarge},
+    {34, 8, 1000, 40.0f, {{{0.0f, 0.0f, 0.0f}, KVGndEnemy34Pattern, GunAimedB3}, NoGun}, false, 30, Bursts::GroundLarge},
     {35, 4, 500, 40.0f, {NoGun, NoGun}, true, 30, Bursts::GroundLarge},
     {40, 1, 100, 20.0f, {NoGun, NoGun}, false, 41, Bursts::GroundSmall},
 }};
@@ -137,16 +131,9 @@ void KVGndEnemy::EndCheck() {}
 // Every damager that reaches the target in one pass costs it a hit point.
 bool KVGndEnemy::HitTest(const ENDamager& damager)
 {
-    if (Position[1] < 0.0f)
+    if (!EnemyHitTest(Position, HitRadius, damager))
         return false;
-    const float dx = damager.X - Position[0];
-    const float dy = damager.Y - Position[1];
-    const float dz = damager.Z - Position[2];
-    const float reach = HitRadius + damager.Radius;
-    if (reach * reach > dx * dx + dy * dy + dz * dz) {
-        Hit = true;
-        HP -= 1;
-        return true;
-    }
-    return false;
+    Hit = true;
+    HP -= 1;
+    return true;
 }

@@ -6,6 +6,7 @@
 #include "game/GameState.h"
 #include "game/KVBogon.h"
 #include "game/KVChiha.h"
+#include "game/KVEnemy.h"
 #include "game/KVGndBlock.h"
 #include "game/KVGndEnemy.h"
 #include "game/KVHeaven.h"
@@ -14,7 +15,6 @@
 #include "game/KVScheduleGrip.h"
 #include "game/KVSpinner.h"
 #include "game/KVTuarebi.h"
-#include "platform/crt/Runtime.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ float SpawnX(const WaveShape& shape)
     const float centre = GameState::PlayerPos[0] > 320.0f ? shape.CentreWhenPlayerRight : shape.CentreOtherwise;
     if (shape.Spread == 0.0f)
         return centre;
-    return (static_cast<float>(crt::rand()) / 16384.0f - 1.0f) * shape.Spread + centre;
+    return DrawSigned() * shape.Spread + centre;
 }
 
 }

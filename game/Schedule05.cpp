@@ -1,8 +1,8 @@
 #include "game/Schedule05.h"
 
 #include "game/KVBoss3.h"
+#include "game/KVEnemy.h"
 #include "game/KVScheduleGrip.h"
-#include "platform/crt/Runtime.h"
 
 namespace {
 
@@ -149,9 +149,9 @@ void Schedule05::BossRush()
     case 2: {
         if (Grip->LiveCount >= RushCrowd)
             return;
-        const float x = (static_cast<float>(crt::rand()) / 16384.0f - 1.0f) * 160.0f + 320.0f;
+        const float x = DrawSigned() * 160.0f + 320.0f;
         const float position[3] = {x, -48.0f, 1.0f};
-        const std::int32_t variant = 64 + static_cast<std::int32_t>(static_cast<float>(crt::rand()) / 32768.0f * 4.0f);
+        const std::int32_t variant = 64 + static_cast<std::int32_t>(DrawUnit() * 4.0f);
         new KVBoss3(Grip, position, variant, RushSpeed);
         Count -= 1;
         RushSpeed += RushSpeedStep;
