@@ -32,7 +32,8 @@ struct PhaseEntry {
     std::int32_t Count;
 };
 
-// The phases a script runs while its ground lasts, by phase number; the boss phase comes after.
+// The phases a script runs while its ground lasts, by phase number; phases left out do nothing.
+// The boss phase comes after them.
 using StageWaveColumn = std::array<PhaseEntry, 20>;
 
 // What sets one stage script apart from the others that share the plain boss phase.

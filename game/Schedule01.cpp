@@ -60,23 +60,15 @@ constexpr StageWaveColumn Waves = {{
     {WaveStep::Bogon, 5},
     {WaveStep::Bogon, 5},
     {WaveStep::Loop, 0},
-    {WaveStep::None, 0},
-    {WaveStep::None, 0},
-    {WaveStep::None, 0},
-    {WaveStep::None, 0},
-    {WaveStep::None, 0},
-    {WaveStep::None, 0},
-    {WaveStep::None, 0},
-    {WaveStep::None, 0},
 }};
 
 constexpr float BossPosition[3] = {320.0f, -48.0f, 1.0f};
 
 constexpr ScriptShape Shape = {
-    &Waves,
-    12,
-    [](KVScheduleGrip* grip) { new KVBoss(grip, BossPosition, 64); },
-    7,
+    .Waves = &Waves,
+    .SpinnerSpacing = 12,
+    .CreateBoss = [](KVScheduleGrip* grip) { new KVBoss(grip, BossPosition, 64); },
+    .ClearTune = 7,
 };
 
 }

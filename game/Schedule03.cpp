@@ -105,20 +105,15 @@ constexpr StageWaveColumn Waves = {{
     {WaveStep::Spinner, 12},
     {WaveStep::Tuarebi, 5},
     {WaveStep::Loop, 0},
-    {WaveStep::None, 0},
-    {WaveStep::None, 0},
-    {WaveStep::None, 0},
-    {WaveStep::None, 0},
-    {WaveStep::None, 0},
 }};
 
 constexpr float BossPosition[3] = {320.0f, -48.0f, 1.0f};
 
 constexpr ScriptShape Shape = {
-    &Waves,
-    8,
-    [](KVScheduleGrip* grip) { new KVBoss(grip, BossPosition, 66); },
-    7,
+    .Waves = &Waves,
+    .SpinnerSpacing = 8,
+    .CreateBoss = [](KVScheduleGrip* grip) { new KVBoss(grip, BossPosition, 66); },
+    .ClearTune = 7,
 };
 
 }

@@ -127,21 +127,15 @@ constexpr StageWaveColumn Waves = {{
     {WaveStep::Tuarebi, 4},
     {WaveStep::Heaven, 7},
     {WaveStep::Loop, 0},
-    {WaveStep::None, 0},
-    {WaveStep::None, 0},
-    {WaveStep::None, 0},
-    {WaveStep::None, 0},
-    {WaveStep::None, 0},
-    {WaveStep::None, 0},
 }};
 
 constexpr float BossPosition[3] = {320.0f, -48.0f, 1.0f};
 
 constexpr ScriptShape Shape = {
-    &Waves,
-    8,
-    [](KVScheduleGrip* grip) { new KVBoss2(grip, BossPosition); },
-    7,
+    .Waves = &Waves,
+    .SpinnerSpacing = 8,
+    .CreateBoss = [](KVScheduleGrip* grip) { new KVBoss2(grip, BossPosition); },
+    .ClearTune = 7,
 };
 
 }

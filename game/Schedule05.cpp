@@ -93,9 +93,6 @@ constexpr StageWaveColumn Waves = {{
     {WaveStep::None, 0},
     {WaveStep::Manta, 4},
     {WaveStep::Manta, 4},
-    {WaveStep::None, 0},
-    {WaveStep::None, 0},
-    {WaveStep::None, 0},
 }};
 
 constexpr std::int32_t SpinnerSpacing = 8;

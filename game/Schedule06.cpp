@@ -45,23 +45,15 @@ constexpr StageWaveColumn Waves = {{
     {WaveStep::Tuarebi, 4},
     {WaveStep::Tuarebi, 4},
     {WaveStep::Loop, 0},
-    {WaveStep::None, 0},
-    {WaveStep::None, 0},
-    {WaveStep::None, 0},
-    {WaveStep::None, 0},
-    {WaveStep::None, 0},
-    {WaveStep::None, 0},
-    {WaveStep::None, 0},
-    {WaveStep::None, 0},
 }};
 
 constexpr float BossPosition[3] = {320.0f, -720.0f, 1.0f};
 
 constexpr ScriptShape Shape = {
-    &Waves,
-    8,
-    [](KVScheduleGrip* grip) { new KVLBossCore(grip, BossPosition); },
-    8,
+    .Waves = &Waves,
+    .SpinnerSpacing = 8,
+    .CreateBoss = [](KVScheduleGrip* grip) { new KVLBossCore(grip, BossPosition); },
+    .ClearTune = 8,
 };
 
 constexpr float RankRise = 0.4f;
