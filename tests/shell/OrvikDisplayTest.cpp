@@ -318,7 +318,12 @@ protected:
     static void OpenMenu(int x, int y)
     {
         std::system(("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 3").c_str());
-        const std::string at = "+" + std::to_string(x) + "+" + std::to_string(y) + " ";
+        // Built piece by piece: GCC 12 warns wrongly about "literal" + std::string here.
+        std::string at = "+";
+        at += std::to_string(x);
+        at += "+";
+        at += std::to_string(y);
+        at += " ";
         ASSERT_TRUE(Eventually(5s, [&] { return Output("xwininfo -root -children").find(at) != std::string::npos; }))
             << "no menu";
     }
