@@ -144,17 +144,22 @@ HRESULT GlDevice::Create(HWND focusWindow, D3DPRESENT_PARAMETERS& parameters, ID
         return D3DERR_NOTAVAILABLE;
     }
     window->PassInputToParent();
+    const bool waitsForBlank = !windowed && parameters.FullScreen_PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
     if (!windowed)
-        SetSwapInterval(fl_xid(window), parameters.FullScreen_PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+        SetSwapInterval(fl_xid(window), waitsForBlank ? 1 : 0);
+    std::optional<VerticalBlank> blank;
+    if (waitsForBlank)
+        blank.emplace(parameters.FullScreen_RefreshRateInHz > 0 ? parameters.FullScreen_RefreshRateInHz : 60);
 
     auto* created = new GlDevice(*form, *window, static_cast<int>(parameters.BackBufferWidth),
-                                 static_cast<int>(parameters.BackBufferHeight));
+                                 static_cast<int>(parameters.BackBufferHeight), blank);
     *device = created;
     return D3D_OK;
 }
 
-GlDevice::GlDevice(Fl_Window& form, BackBufferWindow& window, int backWidth, int backHeight)
-    : form(&form), window(&window), backWidth(backWidth), backHeight(backHeight),
+GlDevice::GlDevice(Fl_Window& form, BackBufferWindow& window, int backWidth, int backHeight,
+                   std::optional<VerticalBlank> blank)
+    : form(&form), window(&window), backWidth(backWidth), backHeight(backHeight), blank(blank),
       contextAlive(std::make_shared<bool>(true))
 {
     Fl::watch_widget_pointer(this->form);
@@ -335,6 +340,8 @@ HRESULT GlDevice::Present(const RECT* sourceRect, const RECT* destRect, HWND des
     if (gl == nullptr)
         return D3DERR_INVALIDCALL;
     MakeCurrent();
+    if (blank)
+        blank->Wait();
     gl->swap_buffers();
     return D3D_OK;
 }

@@ -3,8 +3,11 @@
 // the form it is created on, pre-transformed triangles in back-buffer pixels, stage 0 only.
 #include "platform/d3d8/D3D8.h"
 
+#include "platform/d3d8/VerticalBlank.h"
+
 #include <array>
 #include <memory>
+#include <optional>
 
 class Fl_Widget;
 class Fl_Window;
@@ -39,7 +42,8 @@ private:
         int X, Y, Width, Height;
     };
 
-    GlDevice(Fl_Window& form, BackBufferWindow& window, int backWidth, int backHeight);
+    GlDevice(Fl_Window& form, BackBufferWindow& window, int backWidth, int backHeight,
+             std::optional<VerticalBlank> blank);
     ~GlDevice() override;
 
     Fl_Window* Form() const;
@@ -55,6 +59,8 @@ private:
     Fl_Widget* window;
     const int backWidth;
     const int backHeight;
+    // Only in full screen with vertical sync.
+    std::optional<VerticalBlank> blank;
     std::shared_ptr<bool> contextAlive;
     const GlTexture* boundTexture = nullptr;
     bool inScene = false;
