@@ -172,6 +172,7 @@ TEST_F(DirectMusic, MasterAndPathVolumesScaleTheMix)
     SetMasterVolume(performance, 2000);
     hold();
     SetMasterVolume(performance, 0);
+    hold();
     ASSERT_EQ(path->SetVolume(-600, 0), S_OK);
     hold();
     ASSERT_EQ(performance->StopEx(segment, 0, 0), S_OK);
@@ -183,7 +184,7 @@ TEST_F(DirectMusic, MasterAndPathVolumesScaleTheMix)
     loader->Release();
     performance->Release();
 
-    const std::vector<int> expected = {10000, 14125, 32767, 5012, 0};
+    const std::vector<int> expected = {10000, 14125, 32767, 10000, 5012, 0};
     EXPECT_EQ(LevelsOf(ReadRuns(dir.Path() / "out.raw")), expected);
 }
 
