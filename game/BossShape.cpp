@@ -56,14 +56,6 @@ void DeleteBossGuns(KVBGen* const guns[BossGunSlots])
     }
 }
 
-void Follow(const float target[3], const float position[3], float factor, float velocity[3])
-{
-    for (int i = 0; i < 3; ++i) {
-        velocity[i] = target[i] - position[i];
-        velocity[i] *= factor;
-    }
-}
-
 void BossDeath(const float position[3], std::int32_t points)
 {
     EnemyDeath(position, Bursts::Boss, points, DeathSound);

@@ -31,8 +31,5 @@ void EnableBossGuns(KVBGen* const guns[BossGunSlots]);
 void StepBossGuns(KVBGen* const guns[BossGunSlots], const float position[3]);
 void DeleteBossGuns(KVBGen* const guns[BossGunSlots]);
 
-// Velocity = (target - position) x factor, each difference stored before it is scaled.
-void Follow(const float target[3], const float position[3], float factor, float velocity[3]);
-
 // The burst, the award (which may grant an extra life) and the death sound.
 void BossDeath(const float position[3], std::int32_t points);

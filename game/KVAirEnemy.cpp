@@ -37,12 +37,6 @@ bool KVAirEnemy::Dies()
     return Hit;
 }
 
-void KVAirEnemy::Follow(float velocity[3], const float target[3], float share) const
-{
-    for (int i = 0; i < 3; ++i)
-        velocity[i] = (target[i] - Position[i]) * share;
-}
-
 void KVAirEnemy::MoveBy(const float velocity[3])
 {
     for (int i = 0; i < 3; ++i)

@@ -32,8 +32,6 @@ protected:
     virtual bool Dies();
     virtual void StepGuns() = 0;
 
-    // velocity = (target - Position) × share, component by component.
-    void Follow(float velocity[3], const float target[3], float share) const;
     // Position += velocity, component by component.
     void MoveBy(const float velocity[3]);
 

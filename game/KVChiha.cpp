@@ -27,10 +27,10 @@ bool KVChiha::Move()
             Gun->Enabled = true;
             Step = Cross;
         }
-        Follow(Velocity, Target, Share);
+        Follow(Target, Position, Share, Velocity);
     } else if (Step == Cross) {
         Target[0] += TargetSpeed * Goal;
-        Follow(Velocity, Target, Share);
+        Follow(Target, Position, Share, Velocity);
         if (Position[0] < LeaveLeft || Position[0] > LeaveRight)
             return false;
     }

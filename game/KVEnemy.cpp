@@ -39,6 +39,12 @@ float DrawSigned()
     return static_cast<float>(crt::rand()) / 16384.0f - 1.0f;
 }
 
+void Follow(const float target[3], const float position[3], float factor, float velocity[3])
+{
+    for (int i = 0; i < 3; ++i)
+        velocity[i] = (target[i] - position[i]) * factor;
+}
+
 void AnimateCell(const CellRun& run, std::int32_t& cell, std::int32_t& cellTimer)
 {
     cellTimer += 1;

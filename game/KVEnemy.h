@@ -22,6 +22,9 @@ float DrawUnit();
 // One call of the run-time generator as r/16384 - 1, uniform in [-1, 1).
 float DrawSigned();
 
+// Velocity = (target - position) x factor, component by component.
+void Follow(const float target[3], const float position[3], float factor, float velocity[3]);
+
 // Cells First..Last, each shown for TicksPerCell updates, then First again.
 struct CellRun {
     std::int32_t First;

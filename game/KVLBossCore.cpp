@@ -2,7 +2,6 @@
 
 #include "engine/TalSprite.h"
 #include "engine/TalWave.h"
-#include "game/BossShape.h"
 #include "game/FortressLayout.h"
 #include "game/GameState.h"
 #include "game/KVBGen.h"

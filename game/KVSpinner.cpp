@@ -30,7 +30,7 @@ bool KVSpinner::Move()
         Step = Hover;
     }
     if (Step == Hover) {
-        Follow(Velocity, Target, Share);
+        Follow(Target, Position, Share, Velocity);
         Timer -= 1;
         if (Timer < 0) {
             Gun->Enabled = true;

@@ -32,7 +32,7 @@ bool KVTuarebi::Move()
             Timer = CircleTicks;
             Step = Circle;
         }
-        Follow(Velocity, Target, Share);
+        Follow(Target, Position, Share, Velocity);
     } else if (Step == Circle) {
         Timer -= 1;
         if (Timer < 0) {
@@ -44,12 +44,12 @@ bool KVTuarebi::Move()
         Angle += Turn;
         Target[0] += CircleSpeed * s;
         Target[1] += CircleSpeed * c;
-        Follow(Velocity, Target, Share);
+        Follow(Target, Position, Share, Velocity);
     } else if (Step == Climb) {
         Target[1] -= TargetSpeed;
         if (Position[1] < LeaveY)
             return false;
-        Follow(Velocity, Target, Share);
+        Follow(Target, Position, Share, Velocity);
     }
     MoveBy(Velocity);
     return true;
