@@ -45,20 +45,41 @@ private:
     Read read = nullptr;
 };
 
+bool PointerComesOver(Fl_Window& window)
+{
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        ::Window root = 0;
+        ::Window child = 0;
+        int rootX = 0;
+        int rootY = 0;
+        int x = 0;
+        int y = 0;
+        unsigned int buttons = 0;
+        XQueryPointer(fl_display, RootWindow(fl_display, fl_screen), &root, &child, &rootX, &rootY, &x, &y, &buttons);
+        if (child == fl_xid(&window))
+            return true;
+        XRaiseWindow(fl_display, fl_xid(&window));
+        Fl::wait(0.01);
+    }
+    return false;
+}
+
 TEST(ShowCursor, CountsLikeTheSystemAndHidesThePointerOverOurWindowsBelowZero)
 {
-    Display* probe = XOpenDisplay(nullptr);
-    if (probe == nullptr)
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
         GTEST_SKIP() << "no X display";
-    XCloseDisplay(probe);
-    fl_open_display();
+    fl_open_display(display);
     Fl_Window window(0, 0, 200, 150);
     window.default_cursor(FL_CURSOR_CROSS);
     window.show();
     while (!window.visible())
         Fl::wait(0.01);
     Fl::flush();
+    // A window another test left closing may still cover ours: wait until the pointer is over it.
+    XRaiseWindow(fl_display, fl_xid(&window));
     XWarpPointer(fl_display, None, fl_xid(&window), 0, 0, 0, 0, 50, 50);
+    ASSERT_TRUE(PointerComesOver(window));
     CursorImage cursor;
     ASSERT_TRUE(cursor.Available());
 
