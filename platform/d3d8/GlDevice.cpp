@@ -141,6 +141,8 @@ HRESULT GlDevice::Create(HWND focusWindow, D3DPRESENT_PARAMETERS& parameters, ID
     if (window->context() == nullptr) {
         form->remove(window);
         delete window;
+        if (!windowed)
+            form->fullscreen_off();
         return D3DERR_NOTAVAILABLE;
     }
     window->PassInputToParent();
