@@ -1,7 +1,7 @@
 #include "platform/d3d8/D3D8.h"
 
 #include "platform/d3d8/GlDevice.h"
-#include "platform/d3d8/XDisplay.h"
+#include "platform/d3d8/DisplayMode.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "platform/d3d8/BackBufferWindow.h"
 #include "platform/d3d8/BmpImage.h"
 #include "platform/d3d8/GlTexture.h"
-#include "platform/d3d8/XDisplay.h"
 #include "platform/win32/WindowHandles.h"
+#include "platform/win32/XDisplay.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
@@ -108,7 +108,7 @@ void SetSwapInterval(::Window drawable, int interval)
 HRESULT GlDevice::Create(HWND focusWindow, D3DPRESENT_PARAMETERS& parameters, IDirect3DDevice8** device)
 {
     *device = nullptr;
-    if (!OpenXDisplay())
+    if (SharedDisplay() == nullptr)
         return D3DERR_NOTAVAILABLE;
     Fl_Window* form = WindowOfHandle(parameters.hDeviceWindow != nullptr ? parameters.hDeviceWindow : focusWindow);
     if (form == nullptr || !form->shown())
@@ -141,6 +141,8 @@ HRESULT GlDevice::Create(HWND focusWindow, D3DPRESENT_PARAMETERS& parameters, ID
     if (window->context() == nullptr) {
         form->remove(window);
         delete window;
+        if (!windowed)
+            form->fullscreen_off();
         return D3DERR_NOTAVAILABLE;
     }
     window->PassInputToParent();

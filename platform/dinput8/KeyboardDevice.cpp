@@ -185,8 +185,7 @@ HRESULT KeyboardDevice::SetDataFormat(const DIDATAFORMAT* format)
 
 HRESULT KeyboardDevice::SetCooperativeLevel(HWND window, DWORD flags)
 {
-    if (flags != (DISCL_NONEXCLUSIVE | DISCL_FOREGROUND) || window == nullptr ||
-        TopLevelOf(reinterpret_cast<std::uintptr_t>(window)) != window)
+    if (flags != (DISCL_NONEXCLUSIVE | DISCL_FOREGROUND) || !IsOurTopLevel(window))
         return DIERR_INVALIDPARAM;
     Owner = window;
     return DI_OK;

@@ -259,8 +259,7 @@ HRESULT PadDevice::SetDataFormat(const DIDATAFORMAT* format)
 
 HRESULT PadDevice::SetCooperativeLevel(HWND window, DWORD flags)
 {
-    if (flags != (DISCL_NONEXCLUSIVE | DISCL_FOREGROUND) || window == nullptr ||
-        TopLevelOf(reinterpret_cast<std::uintptr_t>(window)) != window)
+    if (flags != (DISCL_NONEXCLUSIVE | DISCL_FOREGROUND) || !IsOurTopLevel(window))
         return DIERR_INVALIDPARAM;
     Owner = window;
     return DI_OK;

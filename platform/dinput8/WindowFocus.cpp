@@ -11,11 +11,6 @@ namespace {
 // Window trees are shallow; the bound only guards against a tree that changes while we walk it.
 constexpr int MaxTreeDepth = 32;
 
-Window XidOf(HWND handle)
-{
-    return static_cast<Window>(reinterpret_cast<std::uintptr_t>(handle));
-}
-
 bool IsInside(Window inner, Window outer)
 {
     for (int depth = 0; depth < MaxTreeDepth && inner != None; ++depth) {
@@ -44,7 +39,12 @@ HWND TopLevelOf(unsigned long xWindow)
     if (window == nullptr || window->top_window() == nullptr)
         return nullptr;
     Fl_Window* top = window->top_window();
-    return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(fl_xid(top)));
+    return HandleOfXid(fl_xid(top));
+}
+
+bool IsOurTopLevel(HWND window)
+{
+    return window != nullptr && TopLevelOf(XidOf(window)) == window;
 }
 
 bool HasInputFocus(HWND window)

@@ -9,3 +9,6 @@ bool HasInputFocus(HWND window);
 
 // The top-level window of ours that an X window belongs to, or null for a foreign window.
 HWND TopLevelOf(unsigned long xWindow);
+
+// The window a device's cooperative level may name: a top-level window of ours.
+bool IsOurTopLevel(HWND window);

@@ -7,3 +7,7 @@ class Fl_Window;
 
 HWND HandleOfWindow(Fl_Window& window);
 Fl_Window* WindowOfHandle(HWND handle);
+
+// The X window id a handle carries, and the handle that carries an X window id.
+unsigned long XidOf(HWND handle);
+HWND HandleOfXid(unsigned long xid);

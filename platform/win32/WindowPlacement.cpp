@@ -1,5 +1,6 @@
 #include "platform/win32/WindowPlacement.h"
 
+#include "platform/win32/WindowHandles.h"
 #include "platform/win32/XDisplay.h"
 
 #include <X11/Xatom.h>
@@ -7,16 +8,6 @@
 #include <vector>
 
 namespace {
-
-Window WindowOf(HWND handle)
-{
-    return static_cast<Window>(reinterpret_cast<std::uintptr_t>(handle));
-}
-
-HWND HandleOf(Window window)
-{
-    return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window));
-}
 
 // A property of 32-bit items (windows or atoms); empty when it is missing or of another kind.
 std::vector<unsigned long> ListProperty(Display* display, Window window, const char* name, Atom type)
@@ -125,7 +116,7 @@ BOOL EnumWindows(WNDENUMPROC callback, LPARAM value)
         return FALSE;
     const std::vector<Window> windows = TopLevelWindows(display);
     for (auto window = windows.rbegin(); window != windows.rend(); ++window)
-        if (!callback(HandleOf(*window), value))
+        if (!callback(HandleOfXid(*window), value))
             return FALSE;
     return TRUE;
 }
@@ -134,14 +125,14 @@ BOOL IsWindow(HWND handle)
 {
     Display* display = SharedDisplay();
     XWindowAttributes attributes;
-    return display != nullptr && ReadAttributes(display, WindowOf(handle), attributes) ? TRUE : FALSE;
+    return display != nullptr && ReadAttributes(display, XidOf(handle), attributes) ? TRUE : FALSE;
 }
 
 BOOL IsWindowVisible(HWND handle)
 {
     Display* display = SharedDisplay();
     XWindowAttributes attributes;
-    if (display == nullptr || !ReadAttributes(display, WindowOf(handle), attributes))
+    if (display == nullptr || !ReadAttributes(display, XidOf(handle), attributes))
         return FALSE;
     return attributes.map_state == IsViewable ? TRUE : FALSE;
 }
@@ -152,10 +143,10 @@ BOOL GetWindowPlacement(HWND handle, WINDOWPLACEMENT* placement)
     if (display == nullptr || placement == nullptr || placement->length != sizeof(WINDOWPLACEMENT))
         return FALSE;
     RECT rect;
-    if (!ReadRootRect(display, WindowOf(handle), rect))
+    if (!ReadRootRect(display, XidOf(handle), rect))
         return FALSE;
     placement->flags = 0;
-    placement->showCmd = Iconic(display, WindowOf(handle)) ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
+    placement->showCmd = Iconic(display, XidOf(handle)) ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
     placement->ptMinPosition = {-1, -1};
     placement->ptMaxPosition = {-1, -1};
     placement->rcNormalPosition = rect;
@@ -167,7 +158,7 @@ BOOL SetWindowPlacement(HWND handle, const WINDOWPLACEMENT* placement)
     Display* display = SharedDisplay();
     if (display == nullptr || placement == nullptr || placement->length != sizeof(WINDOWPLACEMENT))
         return FALSE;
-    const Window window = WindowOf(handle);
+    const Window window = XidOf(handle);
     const RECT& wanted = placement->rcNormalPosition;
     const int width = wanted.right - wanted.left;
     const int height = wanted.bottom - wanted.top;

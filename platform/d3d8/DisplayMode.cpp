@@ -1,25 +1,15 @@
-#include "platform/d3d8/XDisplay.h"
+#include "platform/d3d8/DisplayMode.h"
+
+#include "platform/win32/XDisplay.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>
 #include <X11/extensions/Xrandr.h>
 
-bool OpenXDisplay()
-{
-    if (fl_display != nullptr)
-        return true;
-    Display* probe = XOpenDisplay(nullptr);
-    if (probe == nullptr)
-        return false;
-    XCloseDisplay(probe);
-    fl_open_display();
-    return fl_display != nullptr;
-}
-
 bool CurrentDisplayMode(D3DDISPLAYMODE& mode)
 {
     mode = D3DDISPLAYMODE{};
-    if (!OpenXDisplay())
+    if (SharedDisplay() == nullptr)
         return false;
     const Window root = RootWindow(fl_display, fl_screen);
     mode.Width = static_cast<UINT>(DisplayWidth(fl_display, fl_screen));
