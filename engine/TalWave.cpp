@@ -82,14 +82,6 @@ void Widen(const char* text, WCHAR (&wide)[MaxPath])
     wide[out] = 0;
 }
 
-// The length of the working directory's name when it fits a MaxPath buffer with its end mark,
-// else 0.
-std::size_t CurrentDirectory(char (&buffer)[MaxPath])
-{
-    const DWORD length = GetCurrentDirectoryA(MaxPath, buffer);
-    return length < MaxPath ? length : 0;
-}
-
 // The result line of the step just logged.
 bool Judge(bool succeeded, const char* ok = " [OK]", const char* ng = " [NG]")
 {
@@ -146,7 +138,8 @@ bool CreatePerformance(HWND window)
 
     DebugLog::Line(" <GetCurrentDirectory>");
     char directory[MaxPath];
-    const std::size_t length = CurrentDirectory(directory);
+    // A name too long for the buffer returns the size it would need, more than MaxPath.
+    const DWORD length = GetCurrentDirectoryA(MaxPath, directory);
     if (!Judge(length >= 1 && length <= MaxPath))
         return false;
     WCHAR wideDirectory[MaxPath];
