@@ -1,6 +1,7 @@
 #include "engine/TalInput.h"
 
 #include "engine/DebugLog.h"
+#include "engine/ReleaseAll.h"
 #include "platform/win32/Modules.h"
 
 TalInput* TalInput::Instance = nullptr;
@@ -29,12 +30,6 @@ constexpr KeyBit KeyBits[] = {
 };
 
 constexpr int PadButtons = 8;
-
-void ReleaseAll(IUnknown* object)
-{
-    while (object->Release() > 0) {
-    }
-}
 
 bool LogResult(bool ok)
 {
