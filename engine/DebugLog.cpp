@@ -32,6 +32,12 @@ void Line(std::string_view text)
         *Stream << text << '\n';
 }
 
+bool Verdict(bool succeeded, std::string_view ok, std::string_view ng)
+{
+    Line(succeeded ? ok : ng);
+    return succeeded;
+}
+
 void Hex(std::string_view label, std::uint32_t value)
 {
     if (Stream != nullptr)

@@ -14,6 +14,8 @@ void Close();
 
 // Operation, step, callback and result lines: the text and a newline, no flush.
 void Line(std::string_view text);
+// The result line of the step just logged; returns the verdict.
+bool Verdict(bool succeeded, std::string_view ok = " [OK]", std::string_view ng = " [NG]");
 // Value lines: the label, the value in the named base, a newline and a flush.
 void Hex(std::string_view label, std::uint32_t value);
 void Dec(std::string_view label, std::int32_t value);

@@ -1,6 +1,7 @@
 #include "engine/TalInput.h"
 
 #include "engine/DebugLog.h"
+#include "engine/ReleaseAll.h"
 #include "platform/win32/Modules.h"
 
 TalInput* TalInput::Instance = nullptr;
@@ -29,18 +30,6 @@ constexpr KeyBit KeyBits[] = {
 };
 
 constexpr int PadButtons = 8;
-
-void ReleaseAll(IUnknown* object)
-{
-    while (object->Release() > 0) {
-    }
-}
-
-bool LogResult(bool ok)
-{
-    DebugLog::Line(ok ? " [OK]" : " [NG]");
-    return ok;
-}
 
 }
 
@@ -96,10 +85,10 @@ bool TalInput::CreateInterface()
     DebugLog::Line(" <DirectInput8Create>");
     // A missing module or entry point fails the step rather than calling through nothing.
     if (address == nullptr)
-        return LogResult(false);
+        return DebugLog::Verdict(false);
     const auto create = reinterpret_cast<DirectInput8CreateEntry>(address);
     // The program's module instance handle is the one WinMain receives: null on this platform.
-    return LogResult(create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A,
+    return DebugLog::Verdict(create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A,
                             reinterpret_cast<void**>(&DirectInput), nullptr) == DI_OK);
 }
 
@@ -107,13 +96,14 @@ bool TalInput::tiCreateKeyDevice(HWND window)
 {
     DebugLog::Line("<TalInput::tiCreateKeyDevice>");
     DebugLog::Line(" <CreateDevice>");
-    if (!LogResult(DirectInput != nullptr && SUCCEEDED(DirectInput->CreateDevice(GUID_SysKeyboard, &Keyboard, nullptr))))
+    if (!DebugLog::Verdict(DirectInput != nullptr &&
+                           SUCCEEDED(DirectInput->CreateDevice(GUID_SysKeyboard, &Keyboard, nullptr))))
         return false;
     DebugLog::Line(" <SetDataFormat>");
-    if (!LogResult(SUCCEEDED(Keyboard->SetDataFormat(&c_dfDIKeyboard))))
+    if (!DebugLog::Verdict(SUCCEEDED(Keyboard->SetDataFormat(&c_dfDIKeyboard))))
         return false;
     DebugLog::Line(" <SetCooperativeLevel>");
-    if (!LogResult(SUCCEEDED(Keyboard->SetCooperativeLevel(window, ForegroundShared))))
+    if (!DebugLog::Verdict(SUCCEEDED(Keyboard->SetCooperativeLevel(window, ForegroundShared))))
         return false;
     Keyboard->Acquire();
     return true;
@@ -133,19 +123,19 @@ bool TalInput::tiCreatePadDevice(HWND window)
     }
     DebugLog::Line(" [OK]");
     DebugLog::Line(" <SetDataFormat>");
-    if (!LogResult(SUCCEEDED(Pad->SetDataFormat(&c_dfDIJoystick))))
+    if (!DebugLog::Verdict(SUCCEEDED(Pad->SetDataFormat(&c_dfDIJoystick))))
         return false;
     DebugLog::Line(" <SetCooperativeLevel>");
-    if (!LogResult(SUCCEEDED(Pad->SetCooperativeLevel(window, ForegroundShared))))
+    if (!DebugLog::Verdict(SUCCEEDED(Pad->SetCooperativeLevel(window, ForegroundShared))))
         return false;
     DebugLog::Line(" <EnumObjects>");
-    if (!LogResult(SUCCEEDED(Pad->EnumObjects(tigEnumAxesCallback, nullptr, DIDFT_AXIS))))
+    if (!DebugLog::Verdict(SUCCEEDED(Pad->EnumObjects(tigEnumAxesCallback, nullptr, DIDFT_AXIS))))
         return false;
     DebugLog::Line(" <SetProperty>");
     DIPROPDWORD mode = {};
     mode.diph = {sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE};
     mode.dwData = DIPROPAXISMODE_ABS;
-    return LogResult(SUCCEEDED(Pad->SetProperty(DIPROP_AXISMODE, &mode.diph)));
+    return DebugLog::Verdict(SUCCEEDED(Pad->SetProperty(DIPROP_AXISMODE, &mode.diph)));
 }
 
 BOOL tigEnumJoyCallBack(const DIDEVICEINSTANCEA* instance, void*)

@@ -10,14 +10,14 @@ public:
     TalScratch(const TalScratch&) = delete;
     TalScratch& operator=(const TalScratch&) = delete;
 
-    // Holders take a reference with RefCount + 1 and release it with RefCount - 1; the holder
-    // that brings the count to 0 deletes the handle.
     static void ClearList();
     // Deletes every handle still listed, whatever its count.
     static void DeleteAll();
 
     static TalScratch* List;
 
+    // Holders take a reference with RefCount + 1 and release it with RefCount - 1; the holder
+    // that brings the count to 0 deletes the handle.
     std::int32_t RefCount;
     TalScratch* Next;
     TalScratch* Prev;

@@ -82,21 +82,6 @@ void Widen(const char* text, WCHAR (&wide)[MaxPath])
     wide[out] = 0;
 }
 
-// The length of the working directory's name when it fits a MaxPath buffer with its end mark,
-// else 0.
-std::size_t CurrentDirectory(char (&buffer)[MaxPath])
-{
-    const DWORD length = GetCurrentDirectoryA(MaxPath, buffer);
-    return length < MaxPath ? length : 0;
-}
-
-// The result line of the step just logged.
-bool Judge(bool succeeded, const char* ok = " [OK]", const char* ng = " [NG]")
-{
-    DebugLog::Line(succeeded ? ok : ng);
-    return succeeded;
-}
-
 }
 
 void twInitializeWave(HWND window)
@@ -111,7 +96,7 @@ void twInitializeWave(HWND window)
     CurrentMusicIndex = -1;
 
     DebugLog::Line(" <CoInitialize>");
-    if (Judge(SUCCEEDED(CoInitialize(nullptr))))
+    if (DebugLog::Verdict(SUCCEEDED(CoInitialize(nullptr))))
         Ready = CreatePerformance(window);
 }
 
@@ -120,40 +105,43 @@ bool CreatePerformance(HWND window)
     DebugLog::Line("<TalWave::CreatePerformance>");
 
     DebugLog::Line(" <CoCreateInstance (CLSID_DirectMusicPerformance)>");
-    if (!Judge(SUCCEEDED(CoCreateInstance(CLSID_DirectMusicPerformance, nullptr, CLSCTX_INPROC,
-                                          IID_IDirectMusicPerformance8, reinterpret_cast<void**>(&Performance)))))
+    if (!DebugLog::Verdict(SUCCEEDED(CoCreateInstance(CLSID_DirectMusicPerformance, nullptr, CLSCTX_INPROC,
+                                                      IID_IDirectMusicPerformance8,
+                                                      reinterpret_cast<void**>(&Performance)))))
         return false;
 
     DebugLog::Line(" <InitAudio>");
-    if (!Judge(SUCCEEDED(Performance->InitAudio(nullptr, nullptr, window, DMUS_APATH_DYNAMIC_STEREO,
-                                                PerformanceChannels, DMUS_AUDIOF_ALL, nullptr))))
+    if (!DebugLog::Verdict(SUCCEEDED(Performance->InitAudio(nullptr, nullptr, window, DMUS_APATH_DYNAMIC_STEREO,
+                                                            PerformanceChannels, DMUS_AUDIOF_ALL, nullptr))))
         return false;
 
     DebugLog::Line(" <GetDefaultAudioPath>");
-    if (!Judge(SUCCEEDED(Performance->GetDefaultAudioPath(&AudioPath))))
+    if (!DebugLog::Verdict(SUCCEEDED(Performance->GetDefaultAudioPath(&AudioPath))))
         return false;
     AudioPath->SetVolume(0, 0);
 
     DebugLog::Line(" <SetGlobalParam>");
     LONG masterVolume = MasterVolume;
-    if (!Judge(SUCCEEDED(Performance->SetGlobalParam(GUID_PerfMasterVolume, &masterVolume, sizeof masterVolume))))
+    if (!DebugLog::Verdict(
+            SUCCEEDED(Performance->SetGlobalParam(GUID_PerfMasterVolume, &masterVolume, sizeof masterVolume))))
         return false;
 
     DebugLog::Line(" <CoCreateInstance (CLSID_DirectMusicLoader)>");
-    if (!Judge(SUCCEEDED(CoCreateInstance(CLSID_DirectMusicLoader, nullptr, CLSCTX_INPROC, IID_IDirectMusicLoader8,
-                                          reinterpret_cast<void**>(&Loader)))))
+    if (!DebugLog::Verdict(SUCCEEDED(CoCreateInstance(CLSID_DirectMusicLoader, nullptr, CLSCTX_INPROC,
+                                                      IID_IDirectMusicLoader8, reinterpret_cast<void**>(&Loader)))))
         return false;
 
     DebugLog::Line(" <GetCurrentDirectory>");
     char directory[MaxPath];
-    const std::size_t length = CurrentDirectory(directory);
-    if (!Judge(length >= 1 && length <= MaxPath))
+    // A name too long for the buffer returns the size it would need, more than MaxPath.
+    const DWORD length = GetCurrentDirectoryA(MaxPath, directory);
+    if (!DebugLog::Verdict(length >= 1 && length <= MaxPath))
         return false;
     WCHAR wideDirectory[MaxPath];
     Widen(directory, wideDirectory);
 
     DebugLog::Line(" <SetSearchDirectory>");
-    return Judge(SUCCEEDED(Loader->SetSearchDirectory(GUID_DirectMusicAllTypes, wideDirectory, FALSE)));
+    return DebugLog::Verdict(SUCCEEDED(Loader->SetSearchDirectory(GUID_DirectMusicAllTypes, wideDirectory, FALSE)));
 }
 
 bool twLoadSegment(std::int32_t slot, const char* file, bool loop)
@@ -169,23 +157,23 @@ bool twLoadSegment(std::int32_t slot, const char* file, bool loop)
     Widen(file, wideFile);
 
     DebugLog::Line(" <LoadObjectFromFile>");
-    if (!Judge(SUCCEEDED(Loader->LoadObjectFromFile(CLSID_DirectMusicSegment, IID_IDirectMusicSegment8, wideFile,
-                                                    reinterpret_cast<void**>(&segment))),
-               " [LOAD OK]", " [LOAD NG]"))
+    const bool loaded = SUCCEEDED(Loader->LoadObjectFromFile(CLSID_DirectMusicSegment, IID_IDirectMusicSegment8,
+                                                            wideFile, reinterpret_cast<void**>(&segment)));
+    if (!DebugLog::Verdict(loaded, " [LOAD OK]", " [LOAD NG]"))
         return false;
 
     DebugLog::Line(" <Download>");
-    if (!Judge(SUCCEEDED(segment->Download(Performance)), " [DOWNLOAD OK]", " [DOWNLOAD NG]"))
+    if (!DebugLog::Verdict(SUCCEEDED(segment->Download(Performance)), " [DOWNLOAD OK]", " [DOWNLOAD NG]"))
         return false;
     if (!loop)
         return true;
 
     DebugLog::Line(" <SetLoopPoints>");
-    if (!Judge(SUCCEEDED(segment->SetLoopPoints(0, 0))))
+    if (!DebugLog::Verdict(SUCCEEDED(segment->SetLoopPoints(0, 0))))
         return false;
 
     DebugLog::Line(" <SetRepeats>");
-    return Judge(SUCCEEDED(segment->SetRepeats(DMUS_SEG_REPEAT_INFINITE)));
+    return DebugLog::Verdict(SUCCEEDED(segment->SetRepeats(DMUS_SEG_REPEAT_INFINITE)));
 }
 
 void PlayMusic(std::int32_t slot)

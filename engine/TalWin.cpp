@@ -3,17 +3,10 @@
 #include "engine/DebugLog.h"
 #include "engine/FrontList.h"
 
-#include <cstdint>
-
 namespace {
 
 constexpr LPARAM Saving = 1;
 constexpr LPARAM Restoring = 0;
-
-std::uint32_t HandleValue(HWND hwnd)
-{
-    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(hwnd));
-}
 
 }
 
@@ -59,13 +52,13 @@ TalWin::TalWin(HWND hwnd)
     PushFront(List, *this);
     Placement.length = sizeof(WINDOWPLACEMENT);
     GetWindowPlacement(Handle, &Placement);
-    DebugLog::Hex(" save HWND =", HandleValue(Handle));
+    DebugLog::Address(" save HWND =", Handle);
 }
 
 TalWin::~TalWin()
 {
     if (IsWindow(Handle)) {
-        DebugLog::Hex(" restore HWND =", HandleValue(Handle));
+        DebugLog::Address(" restore HWND =", Handle);
         SetWindowPlacement(Handle, &Placement);
     }
     Unlink(List, *this);

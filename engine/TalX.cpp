@@ -1,6 +1,7 @@
 #include "engine/TalX.h"
 
 #include "engine/DebugLog.h"
+#include "engine/ReleaseAll.h"
 #include "platform/d3d8/D3DX8.h"
 #include "platform/win32/Modules.h"
 
@@ -16,12 +17,6 @@ int TexCount = 0;
 namespace {
 
 using Direct3DCreate8Entry = IDirect3D8* (*)(UINT);
-
-void ReleaseAll(IUnknown* object)
-{
-    while (object->Release() != 0) {
-    }
-}
 
 }
 
