@@ -1,5 +1,6 @@
 #include "game/BossShape.h"
 
+#include "engine/TalWave.h"
 #include "game/KVEnemy.h"
 
 namespace {
@@ -59,4 +60,19 @@ void DeleteBossGuns(KVBGen* const guns[BossGunSlots])
 void BossDeath(const float position[3], std::int32_t points)
 {
     EnemyDeath(position, Bursts::Boss, points, DeathSound);
+}
+
+bool StepBoss(float position[3], const float velocity[3], bool hit, std::int32_t hp,
+              KVBGen* const guns[BossGunSlots], std::int32_t points)
+{
+    for (int i = 0; i < 3; ++i)
+        position[i] += velocity[i];
+    if (hit)
+        TalWave::PlayEffect(BossHitSound);
+    if (hp > 0) {
+        StepBossGuns(guns, position);
+        return true;
+    }
+    BossDeath(position, points);
+    return false;
 }

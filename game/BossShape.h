@@ -8,6 +8,8 @@
 // and their death.
 
 constexpr float BossRadius = 56.0f;
+// Each hit that a boss survives or not sounds this effect.
+constexpr std::int32_t BossHitSound = 13;
 constexpr std::int32_t BossGunSlots = 4;
 
 // A gun of a boss variant; a slot without a pattern stays empty.
@@ -33,3 +35,9 @@ void DeleteBossGuns(KVBGen* const guns[BossGunSlots]);
 
 // The burst, the award (which may grant an extra life) and the death sound.
 void BossDeath(const float position[3], std::int32_t points);
+
+// The rest of an update of a boss that flies by its velocity and fires from its gun slots, after its
+// move: the step, the hit sound, then the guns while it has hit points, else its death. False when
+// it died.
+bool StepBoss(float position[3], const float velocity[3], bool hit, std::int32_t hp,
+              KVBGen* const guns[BossGunSlots], std::int32_t points);

@@ -1,17 +1,14 @@
 #include "game/KVBoss.h"
 
 #include "engine/TalSprite.h"
-#include "engine/TalWave.h"
 #include "game/GameState.h"
 #include "platform/crt/Runtime.h"
 
 namespace {
 
 constexpr std::int32_t OwnLayer = 5;
-constexpr std::int32_t HitSound = 13;
 constexpr std::int32_t ApproachTicks = 24;
 constexpr float Pi = 3.14159274f;
-
 
 constexpr BossVariant KVBossVariant[] = {
     {64, 64, {{{-39.0f, 0.0f, 0.0f}, KVBossPattern64, 0}, {{39.0f, 0.0f, 0.0f}, KVBossPattern64, 0}}},
@@ -81,18 +78,7 @@ void KVBoss::Move()
 bool KVBoss::Update()
 {
     Move();
-    for (int i = 0; i < 3; ++i) {
-        Position[i] += Velocity[i];
-    }
-    if (Hit) {
-        TalWave::PlayEffect(HitSound);
-    }
-    if (HP > 0) {
-        StepBossGuns(Guns, Position);
-        return true;
-    }
-    BossDeath(Position, GameState::Stage * 10000);
-    return false;
+    return StepBoss(Position, Velocity, Hit, HP, Guns, GameState::Stage * 10000);
 }
 
 void KVBoss::Draw()

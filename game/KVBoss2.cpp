@@ -12,7 +12,6 @@
 namespace {
 
 constexpr std::int32_t OwnLayer = 5;
-constexpr std::int32_t HitSound = 13;
 constexpr std::int32_t BodyCell = 67;
 constexpr std::int32_t SatelliteCell = 68;
 constexpr std::int32_t TicksPerSpinDir = 960;
@@ -120,7 +119,7 @@ bool KVBoss2::Update()
 {
     Move();
     if (Hit) {
-        TalWave::PlayEffect(HitSound);
+        TalWave::PlayEffect(BossHitSound);
     }
     if (HP <= 0) {
         BossDeath(Position, GameState::Stage * 10000);

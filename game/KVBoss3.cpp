@@ -1,15 +1,12 @@
 #include "game/KVBoss3.h"
 
 #include "engine/TalSprite.h"
-#include "engine/TalWave.h"
 #include "game/GameState.h"
 
 namespace {
 
 constexpr std::int32_t OwnLayer = 5;
-constexpr std::int32_t HitSound = 13;
 constexpr float BudgetPerTarget = 240.0f;
-
 
 constexpr std::int32_t UnitHP = 24;
 
@@ -73,18 +70,7 @@ void KVBoss3::Move()
 bool KVBoss3::Update()
 {
     Move();
-    for (int i = 0; i < 3; ++i) {
-        Position[i] += Velocity[i];
-    }
-    if (Hit) {
-        TalWave::PlayEffect(HitSound);
-    }
-    if (HP > 0) {
-        StepBossGuns(Guns, Position);
-        return true;
-    }
-    BossDeath(Position, GameState::Stage * 2000);
-    return false;
+    return StepBoss(Position, Velocity, Hit, HP, Guns, GameState::Stage * 2000);
 }
 
 void KVBoss3::Draw()
