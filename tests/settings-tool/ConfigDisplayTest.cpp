@@ -13,6 +13,7 @@
 
 #include "platform/vcl/TIniFile.h"
 #include "tests/support/ScratchDirectory.h"
+#include "tests/support/Screenshot.h"
 
 extern char** environ;
 
@@ -20,47 +21,27 @@ namespace {
 
 constexpr int FormLeft = 30, FormTop = 40, FormWidth = 178, FormHeight = 343;
 
-struct Screenshot {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
+// The form's client area, read back from the X server.
+Screenshot OfForm()
+{
+    return Screenshot::Take(FormLeft, FormTop, FormWidth, FormHeight);
+}
 
-    // The form's client area, read back from the X server.
-    static Screenshot OfForm()
-    {
-        const std::string command = "import -window root -crop " + std::to_string(FormWidth) + "x" +
-            std::to_string(FormHeight) + "+" + std::to_string(FormLeft) + "+" + std::to_string(FormTop) +
-            " +repage -depth 8 shot.ppm";
-        Screenshot shot;
-        if (std::system(command.c_str()) != 0)
-            return shot;
-        std::ifstream in("shot.ppm", std::ios::binary);
-        std::string magic;
-        int maximum = 0;
-        in >> magic >> shot.width >> shot.height >> maximum;
-        in.get();
-        if (magic != "P6" || maximum != 255)
-            return Screenshot{};
-        shot.rgb.resize(static_cast<std::size_t>(shot.width) * shot.height * 3);
-        in.read(reinterpret_cast<char*>(shot.rgb.data()), static_cast<std::streamsize>(shot.rgb.size()));
-        return shot;
-    }
+int Luminance(const Screenshot& shot, int x, int y)
+{
+    const unsigned char* p = shot.Pixel(x, y);
+    return (p[0] * 3 + p[1] * 6 + p[2]) / 10;
+}
 
-    int Luminance(int x, int y) const
-    {
-        const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-        return (p[0] * 3 + p[1] * 6 + p[2]) / 10;
-    }
-
-    // The darkest pixel of a rectangle of the form: text is near black, disabled text grey.
-    int Darkest(int left, int top, int right, int bottom) const
-    {
-        int darkest = 255;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x)
-                darkest = std::min(darkest, Luminance(x, y));
-        return darkest;
-    }
-};
+// The darkest pixel of a rectangle of the form: text is near black, disabled text grey.
+int Darkest(const Screenshot& shot, int left, int top, int right, int bottom)
+{
+    int darkest = 255;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            darkest = std::min(darkest, Luminance(shot, x, y));
+    return darkest;
+}
 
 constexpr int Black = 60;      // darker than this: enabled text
 constexpr int Faded = 120;     // lighter than this: disabled text or nothing
@@ -120,28 +101,28 @@ TEST_F(SettingsTool, ClicksThroughAChangeAndWritesTheFileAtClose)
     scratch.Write("orvik.ini", "[Conf]\nTop=40\nLeft=30\n[Screen]\nWindowMode=1\nNoVSync=0\n[Etc]\nHiScore=123\n");
     Start();
 
-    const Screenshot opened = Screenshot::OfForm();
+    const Screenshot opened = OfForm();
     ASSERT_EQ(opened.width, FormWidth);
     ASSERT_EQ(opened.height, FormHeight);
-    EXPECT_LT(opened.Darkest(16, 8, 120, 20), Black) << "screen-mode caption";
-    EXPECT_LT(opened.Darkest(24, 24, 150, 70), Black) << "screen-mode items";
-    EXPECT_LT(opened.Darkest(16, 80, 100, 92), Black) << "frame-rate caption";
-    EXPECT_LT(opened.Darkest(24, 96, 150, 166), Black) << "frame-rate items";
-    EXPECT_GT(opened.Darkest(40, 264, 137, 281), Faded) << "the ignore-vsync box is disabled in window mode";
-    EXPECT_LT(opened.Darkest(40, 288, 169, 305), Black) << "boot-check caption";
-    EXPECT_LT(opened.Darkest(70, 316, 110, 334), Black) << "OK";
-    EXPECT_GT(opened.Darkest(4, 172, 174, 258), Faded) << "the gap between the frame rate and the boxes";
+    EXPECT_LT(Darkest(opened, 16, 8, 120, 20), Black) << "screen-mode caption";
+    EXPECT_LT(Darkest(opened, 24, 24, 150, 70), Black) << "screen-mode items";
+    EXPECT_LT(Darkest(opened, 16, 80, 100, 92), Black) << "frame-rate caption";
+    EXPECT_LT(Darkest(opened, 24, 96, 150, 166), Black) << "frame-rate items";
+    EXPECT_GT(Darkest(opened, 40, 264, 137, 281), Faded) << "the ignore-vsync box is disabled in window mode";
+    EXPECT_LT(Darkest(opened, 40, 288, 169, 305), Black) << "boot-check caption";
+    EXPECT_LT(Darkest(opened, 70, 316, 110, 334), Black) << "OK";
+    EXPECT_GT(Darkest(opened, 4, 172, 174, 258), Faded) << "the gap between the frame rate and the boxes";
 
     Click(60, 58);  // フルスクリーンモード
-    const Screenshot fullScreen = Screenshot::OfForm();
-    EXPECT_LT(fullScreen.Darkest(40, 264, 137, 281), Black) << "the ignore-vsync box is enabled in full screen";
-    EXPECT_GT(fullScreen.Darkest(40, 96, 150, 166), Faded) << "the frame rate is disabled with the vsync";
+    const Screenshot fullScreen = OfForm();
+    EXPECT_LT(Darkest(fullScreen, 40, 264, 137, 281), Black) << "the ignore-vsync box is enabled in full screen";
+    EXPECT_GT(Darkest(fullScreen, 40, 96, 150, 166), Faded) << "the frame rate is disabled with the vsync";
 
     Click(40, 272);  // 垂直同期を無視
     Click(60, 154);  // 40フレーム/秒
     Click(40, 296);  // ブート時のROMチェック
-    const Screenshot changed = Screenshot::OfForm();
-    EXPECT_LT(changed.Darkest(40, 96, 150, 166), Black) << "ignoring the vsync enables the frame rate";
+    const Screenshot changed = OfForm();
+    EXPECT_LT(Darkest(changed, 40, 96, 150, 166), Black) << "ignoring the vsync enables the frame rate";
     Click(88, 324);  // OK
     ASSERT_TRUE(Exited());
 

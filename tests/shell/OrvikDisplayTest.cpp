@@ -21,6 +21,7 @@
 
 #include "tests/shell/support/WindowClose.h"
 #include "tests/support/ScratchDirectory.h"
+#include "tests/support/Screenshot.h"
 
 extern char** environ;
 
@@ -50,49 +51,20 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-struct Screenshot {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
+Screenshot OfField()
+{
+    return Screenshot::Take(0, 0, 640, 480);
+}
 
-    static Screenshot Take(int left, int top, int w, int h)
-    {
-        const std::string command = "import -window root -crop " + std::to_string(w) + "x" + std::to_string(h) +
-            "+" + std::to_string(left) + "+" + std::to_string(top) + " +repage -depth 8 shot.ppm";
-        Screenshot shot;
-        if (std::system(command.c_str()) != 0)
-            return shot;
-        std::ifstream in("shot.ppm", std::ios::binary);
-        std::string magic;
-        int maximum = 0;
-        in >> magic >> shot.width >> shot.height >> maximum;
-        in.get();
-        if (magic != "P6" || maximum != 255)
-            return Screenshot{};
-        shot.rgb.resize(static_cast<std::size_t>(shot.width) * shot.height * 3);
-        in.read(reinterpret_cast<char*>(shot.rgb.data()), static_cast<std::streamsize>(shot.rgb.size()));
-        return shot;
-    }
+int White(const Screenshot& shot, int left, int top, int right, int bottom)
+{
+    return shot.Count(left, top, right, bottom, [](const unsigned char* p) { return p[0] > 240 && p[1] > 240 && p[2] > 240; });
+}
 
-    static Screenshot OfField() { return Take(0, 0, 640, 480); }
-
-    int Count(int left, int top, int right, int bottom, const std::function<bool(const unsigned char*)>& test) const
-    {
-        int count = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x)
-                count += test(&rgb[(static_cast<std::size_t>(y) * width + x) * 3]) ? 1 : 0;
-        return count;
-    }
-    int White(int left, int top, int right, int bottom) const
-    {
-        return Count(left, top, right, bottom, [](const unsigned char* p) { return p[0] > 240 && p[1] > 240 && p[2] > 240; });
-    }
-    int Lit(int left, int top, int right, int bottom) const
-    {
-        return Count(left, top, right, bottom, [](const unsigned char* p) { return p[0] + p[1] + p[2] > 60; });
-    }
-    bool operator==(const Screenshot& other) const = default;
-};
+int Lit(const Screenshot& shot, int left, int top, int right, int bottom)
+{
+    return shot.Count(left, top, right, bottom, [](const unsigned char* p) { return p[0] + p[1] + p[2] > 60; });
+}
 
 // The trace of a start with every sheet and sound and no pad, and of its exit. A value written as
 // "*" is a handle or an address: any hexadecimal value matches it.
@@ -311,7 +283,7 @@ protected:
     // The game answers events once its start-up is done and it draws.
     static void WaitUntilDrawing()
     {
-        ASSERT_TRUE(ShowsWithin(20s, [](const Screenshot& shot) { return shot.Lit(0, 0, 640, 480) > 50; }));
+        ASSERT_TRUE(ShowsWithin(20s, [](const Screenshot& shot) { return Lit(shot, 0, 0, 640, 480) > 50; }));
     }
 
     // Right-clicks and waits for the menu to open at the pointer.
@@ -353,7 +325,7 @@ protected:
     static bool ShowsWithin(std::chrono::seconds time, const std::function<bool(const Screenshot&)>& test)
     {
         for (auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < time;) {
-            if (test(Screenshot::OfField()))
+            if (test(OfField()))
                 return true;
             std::this_thread::sleep_for(200ms);
         }
@@ -467,10 +439,10 @@ TEST_F(Orvik, ShowsTheTitleAndThenTheDemo)
     LinkAssets();
     scratch.Write("orvik.ini", "[Boot]\nRomcheck=0\n");
     Start();
-    EXPECT_TRUE(ShowsWithin(20s, [](const Screenshot& shot) { return shot.Lit(80, 120, 560, 220) > 5000; }))
+    EXPECT_TRUE(ShowsWithin(20s, [](const Screenshot& shot) { return Lit(shot, 80, 120, 560, 220) > 5000; }))
         << "the logo in the upper half";
     // The demo's score line: "SCORE" in white at the top left.
-    EXPECT_TRUE(ShowsWithin(30s, [](const Screenshot& shot) { return shot.White(16, 0, 96, 16) > 100; }))
+    EXPECT_TRUE(ShowsWithin(30s, [](const Screenshot& shot) { return White(shot, 16, 0, 96, 16) > 100; }))
         << "the demo's score display";
     EXPECT_EQ(Quit(), 0);
 }
