@@ -6,11 +6,11 @@
 #include "engine/TalBehave.h"
 #include "engine/TalScratch.h"
 #include "engine/TalWave.h"
-#include "game/EngineBoot.h"
-#include "game/EngineGame.h"
-#include "game/EngineNexter.h"
-#include "game/EngineTitle.h"
-#include "game/GameState.h"
+#include "game/scenes/EngineBoot.h"
+#include "game/scenes/EngineGame.h"
+#include "game/scenes/EngineNexter.h"
+#include "game/scenes/EngineTitle.h"
+#include "game/state/GameState.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "engine/TalWave.h"
 #include "engine/TalWin.h"
 #include "engine/TalX.h"
-#include "game/GameState.h"
+#include "game/state/GameState.h"
 #include "platform/vcl/Exception.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TIniFile.h"

@@ -1,7 +1,7 @@
-#include "game/BossShape.h"
+#include "game/bosses/BossShape.h"
 
 #include "engine/TalWave.h"
-#include "game/KVEnemy.h"
+#include "game/enemies/KVEnemy.h"
 
 namespace {
 

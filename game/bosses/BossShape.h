@@ -1,5 +1,5 @@
 #pragma once
-#include "game/KVBGen.h"
+#include "game/enemies/KVBGen.h"
 
 #include <cstdint>
 #include <span>

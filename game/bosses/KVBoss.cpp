@@ -1,7 +1,7 @@
-#include "game/KVBoss.h"
+#include "game/bosses/KVBoss.h"
 
 #include "engine/TalSprite.h"
-#include "game/GameState.h"
+#include "game/state/GameState.h"
 #include "platform/crt/Runtime.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "game/KVBoss2.h"
+#include "game/bosses/KVBoss2.h"
 
 #include "engine/TalSprite.h"
 #include "engine/TalWave.h"
-#include "game/BossShape.h"
-#include "game/GameState.h"
-#include "game/KVBGen.h"
+#include "game/bosses/BossShape.h"
+#include "game/enemies/KVBGen.h"
+#include "game/state/GameState.h"
 #include "platform/crt/Runtime.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/KVEnemy.h"
+#include "game/enemies/KVEnemy.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "game/KVBoss3.h"
+#include "game/bosses/KVBoss3.h"
 
 #include "engine/TalSprite.h"
-#include "game/GameState.h"
+#include "game/state/GameState.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "game/BossShape.h"
-#include "game/KVEnemy.h"
+#include "game/bosses/BossShape.h"
+#include "game/enemies/KVEnemy.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "game/KVLBossBlock.h"
+#include "game/bosses/KVLBossBlock.h"
 
 #include "engine/TalSprite.h"
-#include "game/KVLBossGrip.h"
+#include "game/bosses/KVLBossGrip.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "game/KVLBossCore.h"
+#include "game/bosses/KVLBossCore.h"
 
 #include "engine/TalSprite.h"
 #include "engine/TalWave.h"
-#include "game/FortressLayout.h"
-#include "game/GameState.h"
-#include "game/KVBGen.h"
-#include "game/KVBaku.h"
-#include "game/KVEnemy.h"
-#include "game/KVLBossBlock.h"
-#include "game/KVLBossEnemy.h"
-#include "game/KVLBossGrip.h"
+#include "game/bosses/FortressLayout.h"
+#include "game/bosses/KVLBossBlock.h"
+#include "game/bosses/KVLBossEnemy.h"
+#include "game/bosses/KVLBossGrip.h"
+#include "game/effects/KVBaku.h"
+#include "game/enemies/KVBGen.h"
+#include "game/enemies/KVEnemy.h"
+#include "game/state/GameState.h"
 
 namespace {
 

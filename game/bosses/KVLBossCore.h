@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/ENDamaged.h"
 #include "engine/TalBehave.h"
-#include "game/KVScheduleGrip.h"
+#include "game/stages/KVScheduleGrip.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "game/KVLBossGrip.h"
+#include "game/bosses/KVLBossGrip.h"
 
 KVLBossGrip::KVLBossGrip(const float position[3])
     : Position{position[0], position[1], position[2]}, Armed(true)

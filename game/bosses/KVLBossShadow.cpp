@@ -1,7 +1,7 @@
-#include "game/KVLBossShadow.h"
+#include "game/bosses/KVLBossShadow.h"
 
 #include "engine/TalSprite.h"
-#include "game/FortressLayout.h"
+#include "game/bosses/FortressLayout.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "game/KVBaku.h"
+#include "game/effects/KVBaku.h"
 
 #include "engine/TalSprite.h"
 #include "platform/crt/Runtime.h"

@@ -1,4 +1,4 @@
-#include "game/KVCellAnimation.h"
+#include "game/effects/KVCellAnimation.h"
 
 #include "engine/TalSprite.h"
 

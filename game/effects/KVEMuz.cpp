@@ -1,4 +1,4 @@
-#include "game/KVEMuz.h"
+#include "game/effects/KVEMuz.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/KVCellAnimation.h"
+#include "game/effects/KVCellAnimation.h"
 
 // The muzzle flash of an enemy gun's volley.
 class KVEMuz : public KVCellAnimation {

@@ -1,4 +1,4 @@
-#include "game/KVLight.h"
+#include "game/effects/KVLight.h"
 
 #include "platform/crt/Runtime.h"
 

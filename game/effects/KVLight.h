@@ -1,5 +1,5 @@
 #pragma once
-#include "game/KVCellAnimation.h"
+#include "game/effects/KVCellAnimation.h"
 
 // A sparkle of the title screen, at a random place in the upper field.
 class KVLight : public KVCellAnimation {

@@ -1,4 +1,4 @@
-#include "game/KVPChak.h"
+#include "game/effects/KVPChak.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/KVCellAnimation.h"
+#include "game/effects/KVCellAnimation.h"
 
 // The spark a player shot leaves where it hit.
 class KVPChak : public KVCellAnimation {

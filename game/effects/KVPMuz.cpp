@@ -1,4 +1,4 @@
-#include "game/KVPMuz.h"
+#include "game/effects/KVPMuz.h"
 
 namespace {
 

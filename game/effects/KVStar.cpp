@@ -1,4 +1,4 @@
-#include "game/KVStar.h"
+#include "game/effects/KVStar.h"
 
 #include "engine/TalSprite.h"
 #include "platform/crt/Runtime.h"

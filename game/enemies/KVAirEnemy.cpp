@@ -1,4 +1,4 @@
-#include "game/KVAirEnemy.h"
+#include "game/enemies/KVAirEnemy.h"
 
 #include "engine/TalSprite.h"
 

@@ -1,9 +1,9 @@
-#include "game/KVBGen.h"
+#include "game/enemies/KVBGen.h"
 
-#include "game/GameState.h"
-#include "game/KVEMuz.h"
-#include "game/KVEShotA.h"
-#include "game/KVEShotB.h"
+#include "game/effects/KVEMuz.h"
+#include "game/enemies/KVEShotA.h"
+#include "game/enemies/KVEShotB.h"
+#include "game/state/GameState.h"
 #include "platform/crt/Runtime.h"
 
 #include <iterator>

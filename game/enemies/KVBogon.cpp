@@ -1,6 +1,6 @@
-#include "game/KVBogon.h"
+#include "game/enemies/KVBogon.h"
 
-#include "game/GameState.h"
+#include "game/state/GameState.h"
 #include "platform/crt/Runtime.h"
 
 namespace {

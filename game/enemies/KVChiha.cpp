@@ -1,4 +1,4 @@
-#include "game/KVChiha.h"
+#include "game/enemies/KVChiha.h"
 
 namespace {
 

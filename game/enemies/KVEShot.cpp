@@ -1,4 +1,4 @@
-#include "game/KVEShot.h"
+#include "game/enemies/KVEShot.h"
 
 #include "engine/TalSprite.h"
 

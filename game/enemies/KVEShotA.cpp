@@ -1,4 +1,4 @@
-#include "game/KVEShotA.h"
+#include "game/enemies/KVEShotA.h"
 
 namespace {
 

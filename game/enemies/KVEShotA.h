@@ -1,5 +1,5 @@
 #pragma once
-#include "game/KVEShot.h"
+#include "game/enemies/KVEShot.h"
 
 // An enemy bullet that cycles through cells 8 to 11: gun kinds 0 and 3 fire it.
 class KVEShotA : public KVEShot {

@@ -1,4 +1,4 @@
-#include "game/KVEShotB.h"
+#include "game/enemies/KVEShotB.h"
 
 namespace {
 

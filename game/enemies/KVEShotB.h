@@ -1,5 +1,5 @@
 #pragma once
-#include "game/KVEShot.h"
+#include "game/enemies/KVEShot.h"
 
 // An enemy bullet that alternates cells 12 and 13: gun kinds 1, 2 and 4 fire it.
 class KVEShotB : public KVEShot {

@@ -1,7 +1,7 @@
-#include "game/KVEnemy.h"
+#include "game/enemies/KVEnemy.h"
 
 #include "engine/TalWave.h"
-#include "game/GameState.h"
+#include "game/state/GameState.h"
 #include "platform/crt/Runtime.h"
 
 namespace {

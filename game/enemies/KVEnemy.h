@@ -4,8 +4,8 @@
 #include "engine/ENDamaged.h"
 #include "engine/ENDamager.h"
 #include "engine/TalBehave.h"
-#include "game/KVBaku.h"
-#include "game/KVScheduleGrip.h"
+#include "game/effects/KVBaku.h"
+#include "game/stages/KVScheduleGrip.h"
 
 #include <cstdint>
 

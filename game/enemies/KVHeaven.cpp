@@ -1,6 +1,6 @@
-#include "game/KVHeaven.h"
+#include "game/enemies/KVHeaven.h"
 
-#include "game/GameState.h"
+#include "game/state/GameState.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/KVAirEnemy.h"
+#include "game/enemies/KVAirEnemy.h"
 
 #include <cstdint>
 

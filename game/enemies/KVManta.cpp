@@ -1,4 +1,4 @@
-#include "game/KVManta.h"
+#include "game/enemies/KVManta.h"
 
 #include "engine/TalWave.h"
 

@@ -1,4 +1,4 @@
-#include "game/KVNme.h"
+#include "game/enemies/KVNme.h"
 
 namespace {
 

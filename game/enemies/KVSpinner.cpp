@@ -1,6 +1,6 @@
-#include "game/KVSpinner.h"
+#include "game/enemies/KVSpinner.h"
 
-#include "game/GameState.h"
+#include "game/state/GameState.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "game/KVAirEnemy.h"
-#include "game/KVBGen.h"
+#include "game/enemies/KVAirEnemy.h"
+#include "game/enemies/KVBGen.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "game/KVTuarebi.h"
+#include "game/enemies/KVTuarebi.h"
 
 #include "platform/crt/Runtime.h"
 

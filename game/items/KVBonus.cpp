@@ -1,9 +1,9 @@
-#include "game/KVBonus.h"
+#include "game/items/KVBonus.h"
 
 #include "engine/TalSprite.h"
 #include "engine/TalWave.h"
-#include "game/GameState.h"
-#include "game/KVBonusPoint.h"
+#include "game/items/KVBonusPoint.h"
+#include "game/state/GameState.h"
 #include "platform/d3d8/D3DX8.h"
 
 #include <cmath>

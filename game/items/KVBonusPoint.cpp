@@ -1,4 +1,4 @@
-#include "game/KVBonusPoint.h"
+#include "game/items/KVBonusPoint.h"
 
 #include "engine/TalSprite.h"
 

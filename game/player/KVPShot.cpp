@@ -1,9 +1,9 @@
-#include "game/KVPShot.h"
+#include "game/player/KVPShot.h"
 
 #include "engine/TalSprite.h"
-#include "game/GameState.h"
-#include "game/KVPChak.h"
-#include "game/KVPlayerGrip.h"
+#include "game/effects/KVPChak.h"
+#include "game/player/KVPlayerGrip.h"
+#include "game/state/GameState.h"
 
 namespace {
 

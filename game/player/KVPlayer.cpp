@@ -1,14 +1,14 @@
-#include "game/KVPlayer.h"
+#include "game/player/KVPlayer.h"
 
 #include "engine/ENDamager.h"
 #include "engine/TalEngine.h"
 #include "engine/TalInput.h"
 #include "engine/TalSprite.h"
 #include "engine/TalWave.h"
-#include "game/GameState.h"
-#include "game/KVBaku.h"
-#include "game/KVPlayerShooter.h"
-#include "game/KVPlayerShooterP.h"
+#include "game/effects/KVBaku.h"
+#include "game/player/KVPlayerShooter.h"
+#include "game/player/KVPlayerShooterP.h"
+#include "game/state/GameState.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/KVPlayerGrip.h"
+#include "game/player/KVPlayerGrip.h"
 
 KVPlayerGrip::KVPlayerGrip()
     : LiveShots{0, 0}

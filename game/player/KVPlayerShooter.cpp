@@ -1,11 +1,11 @@
-#include "game/KVPlayerShooter.h"
+#include "game/player/KVPlayerShooter.h"
 
 #include "engine/TalWave.h"
-#include "game/GameState.h"
-#include "game/KVPMuz.h"
-#include "game/KVPShot.h"
-#include "game/KVPlayer.h"
-#include "game/KVPlayerGrip.h"
+#include "game/effects/KVPMuz.h"
+#include "game/player/KVPShot.h"
+#include "game/player/KVPlayer.h"
+#include "game/player/KVPlayerGrip.h"
+#include "game/state/GameState.h"
 
 namespace {
 

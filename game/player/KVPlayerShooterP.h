@@ -1,5 +1,5 @@
 #pragma once
-#include "game/KVPlayerShooter.h"
+#include "game/player/KVPlayerShooter.h"
 
 // The power launcher: on while the ship is in control and the bonus chain is 10 or more; then it
 // plays the power music and each fresh press of button 1 fires four pairs fanned out to the sides.

@@ -1,7 +1,7 @@
-#include "game/EngineBoot.h"
+#include "game/scenes/EngineBoot.h"
 
 #include "engine/TalAscii.h"
-#include "game/SpriteFlush.h"
+#include "game/scenes/SpriteFlush.h"
 #include "platform/crt/Runtime.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "game/EngineNexter.h"
+#include "game/scenes/EngineNexter.h"
 
-#include "game/GameState.h"
+#include "game/state/GameState.h"
 
 EngineNexter::EngineNexter() = default;
 

@@ -1,14 +1,14 @@
-#include "game/EngineTitle.h"
+#include "game/scenes/EngineTitle.h"
 
 #include "engine/TalAscii.h"
 #include "engine/TalBehave.h"
 #include "engine/TalInput.h"
 #include "engine/TalSprite.h"
 #include "engine/TalWave.h"
-#include "game/FrameCounters.h"
-#include "game/GameState.h"
-#include "game/KVLight.h"
-#include "game/SpriteFlush.h"
+#include "game/effects/KVLight.h"
+#include "game/scenes/SpriteFlush.h"
+#include "game/state/FrameCounters.h"
+#include "game/state/GameState.h"
 
 #include <string_view>
 

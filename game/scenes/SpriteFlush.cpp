@@ -1,4 +1,4 @@
-#include "game/SpriteFlush.h"
+#include "game/scenes/SpriteFlush.h"
 
 #include "engine/TalSprite.h"
 #include "engine/TalX.h"

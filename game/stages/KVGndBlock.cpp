@@ -1,4 +1,4 @@
-#include "game/KVGndBlock.h"
+#include "game/stages/KVGndBlock.h"
 
 #include "engine/TalSprite.h"
 

@@ -1,13 +1,13 @@
-#include "game/KVGndEnemy.h"
+#include "game/stages/KVGndEnemy.h"
 
 #include "engine/TalSprite.h"
 #include "engine/TalWave.h"
-#include "game/GameState.h"
-#include "game/KVBGen.h"
-#include "game/KVBaku.h"
-#include "game/KVBonus.h"
-#include "game/KVEnemy.h"
-#include "game/KVGndBlock.h"
+#include "game/effects/KVBaku.h"
+#include "game/enemies/KVBGen.h"
+#include "game/enemies/KVEnemy.h"
+#include "game/items/KVBonus.h"
+#include "game/stages/KVGndBlock.h"
+#include "game/state/GameState.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "game/KVScheduleGrip.h"
+#include "game/stages/KVScheduleGrip.h"
 
 KVScheduleGrip::KVScheduleGrip()
     : LiveCount(0)

@@ -1,6 +1,6 @@
-#include "game/Schedule01.h"
+#include "game/stages/Schedule01.h"
 
-#include "game/KVBoss.h"
+#include "game/bosses/KVBoss.h"
 
 namespace {
 

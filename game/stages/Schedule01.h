@@ -1,5 +1,5 @@
 #pragma once
-#include "game/KVSchedule.h"
+#include "game/stages/KVSchedule.h"
 
 // The first stage: dives, spinners and weavers over the first ground; the boss of variant 64.
 class Schedule01 : public KVSchedule {

@@ -1,6 +1,6 @@
-#include "game/Schedule02.h"
+#include "game/stages/Schedule02.h"
 
-#include "game/KVBoss.h"
+#include "game/bosses/KVBoss.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/KVSchedule.h"
+#include "game/stages/KVSchedule.h"
 
 // The second stage: adds the side-crossers; the boss of variant 65.
 class Schedule02 : public KVSchedule {

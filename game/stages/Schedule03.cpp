@@ -1,6 +1,6 @@
-#include "game/Schedule03.h"
+#include "game/stages/Schedule03.h"
 
-#include "game/KVBoss.h"
+#include "game/bosses/KVBoss.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/KVSchedule.h"
+#include "game/stages/KVSchedule.h"
 
 // The third stage: adds the circlers; the boss of variant 66.
 class Schedule03 : public KVSchedule {

@@ -1,6 +1,6 @@
-#include "game/Schedule04.h"
+#include "game/stages/Schedule04.h"
 
-#include "game/KVBoss2.h"
+#include "game/bosses/KVBoss2.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/KVSchedule.h"
+#include "game/stages/KVSchedule.h"
 
 // The fourth stage: adds the rammers; the second boss.
 class Schedule04 : public KVSchedule {

@@ -1,8 +1,8 @@
-#include "game/Schedule05.h"
+#include "game/stages/Schedule05.h"
 
-#include "game/KVBoss3.h"
-#include "game/KVEnemy.h"
-#include "game/KVScheduleGrip.h"
+#include "game/bosses/KVBoss3.h"
+#include "game/enemies/KVEnemy.h"
+#include "game/stages/KVScheduleGrip.h"
 
 namespace {
 

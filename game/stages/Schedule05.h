@@ -1,5 +1,5 @@
 #pragma once
-#include "game/KVSchedule.h"
+#include "game/stages/KVSchedule.h"
 
 // The fifth stage: late in the stage the great rising craft come from below, and instead of one
 // boss a rush of sixteen, each faster than the one before.

@@ -1,8 +1,8 @@
-#include "game/Schedule06.h"
+#include "game/stages/Schedule06.h"
 
-#include "game/GameState.h"
-#include "game/KVLBossCore.h"
-#include "game/KVLBossShadow.h"
+#include "game/bosses/KVLBossCore.h"
+#include "game/bosses/KVLBossShadow.h"
+#include "game/state/GameState.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/KVSchedule.h"
+#include "game/stages/KVSchedule.h"
 
 // The last stage: its waves over the approach to the fortress, then the fortress itself. Each time
 // its scene ends the game grows harder: the stages that repeat from the first run at a higher rank.

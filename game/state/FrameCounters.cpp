@@ -1,4 +1,4 @@
-#include "game/FrameCounters.h"
+#include "game/state/FrameCounters.h"
 
 #include "engine/TalAscii.h"
 #include "shell/Main.h"

@@ -1,4 +1,4 @@
-#include "game/GameState.h"
+#include "game/state/GameState.h"
 
 #include "engine/TalWave.h"
 

@@ -1,10 +1,10 @@
-#include "game/KVBGen.h"
-#include "game/KVBaku.h"
-#include "game/KVBoss.h"
-#include "game/KVBoss2.h"
-#include "game/KVBoss3.h"
-#include "game/KVEShotA.h"
-#include "tests/game/BossScene.h"
+#include "game/bosses/KVBoss.h"
+#include "game/bosses/KVBoss2.h"
+#include "game/bosses/KVBoss3.h"
+#include "game/effects/KVBaku.h"
+#include "game/enemies/KVBGen.h"
+#include "game/enemies/KVEShotA.h"
+#include "tests/game/support/BossScene.h"
 
 #include <gtest/gtest.h>
 

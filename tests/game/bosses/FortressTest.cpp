@@ -1,13 +1,13 @@
-#include "game/FortressLayout.h"
-#include "game/KVBGen.h"
-#include "game/KVEShotA.h"
-#include "game/KVEShotB.h"
-#include "game/KVLBossBlock.h"
-#include "game/KVLBossCore.h"
-#include "game/KVLBossEnemy.h"
-#include "game/KVLBossGrip.h"
-#include "game/KVLBossShadow.h"
-#include "tests/game/BossScene.h"
+#include "game/bosses/FortressLayout.h"
+#include "game/bosses/KVLBossBlock.h"
+#include "game/bosses/KVLBossCore.h"
+#include "game/bosses/KVLBossEnemy.h"
+#include "game/bosses/KVLBossGrip.h"
+#include "game/bosses/KVLBossShadow.h"
+#include "game/enemies/KVBGen.h"
+#include "game/enemies/KVEShotA.h"
+#include "game/enemies/KVEShotB.h"
+#include "tests/game/support/BossScene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "game/KVBGen.h"
+#include "game/enemies/KVBGen.h"
 
 #include "engine/TalSprite.h"
-#include "game/GameState.h"
-#include "game/KVEMuz.h"
-#include "game/KVEShotA.h"
-#include "game/KVEShotB.h"
+#include "game/effects/KVEMuz.h"
+#include "game/enemies/KVEShotA.h"
+#include "game/enemies/KVEShotB.h"
+#include "game/state/GameState.h"
 #include "platform/crt/Runtime.h"
-#include "tests/game/PlayerScene.h"
+#include "tests/game/support/PlayerScene.h"
 #include "tests/support/EngineModules.h"
 
 #include <gtest/gtest.h>

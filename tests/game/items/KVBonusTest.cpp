@@ -1,10 +1,10 @@
-#include "game/KVBonus.h"
+#include "game/items/KVBonus.h"
 
 #include "engine/TalSprite.h"
 #include "engine/TalWave.h"
-#include "game/GameState.h"
-#include "game/KVBonusPoint.h"
-#include "tests/game/PlayerScene.h"
+#include "game/items/KVBonusPoint.h"
+#include "game/state/GameState.h"
+#include "tests/game/support/PlayerScene.h"
 #include "tests/support/EngineModules.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "tests/game/PlayerScene.h"
+#include "tests/game/support/PlayerScene.h"
 
-#include "game/KVPChak.h"
-#include "game/KVPMuz.h"
-#include "game/KVPlayerGrip.h"
+#include "game/effects/KVPChak.h"
+#include "game/effects/KVPMuz.h"
+#include "game/player/KVPlayerGrip.h"
 
 #include <algorithm>
 #include <set>

@@ -1,4 +1,4 @@
-#include "tests/game/PlayerScene.h"
+#include "tests/game/support/PlayerScene.h"
 
 #include "engine/TalSprite.h"
 

@@ -1,5 +1,5 @@
 #include "engine/TalEngine.h"
-#include "game/EngineBoot.h"
+#include "game/scenes/EngineBoot.h"
 #include "platform/crt/Runtime.h"
 #include "tests/support/EngineModules.h"
 

@@ -2,9 +2,9 @@
 #include "engine/TalEngine.h"
 #include "engine/TalInput.h"
 #include "engine/TalSprite.h"
-#include "game/EngineTitle.h"
-#include "game/GameState.h"
-#include "game/KVLight.h"
+#include "game/effects/KVLight.h"
+#include "game/scenes/EngineTitle.h"
+#include "game/state/GameState.h"
 #include "tests/support/EngineModules.h"
 
 #include <gtest/gtest.h>

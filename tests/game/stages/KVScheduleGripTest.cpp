@@ -1,4 +1,4 @@
-#include "game/KVScheduleGrip.h"
+#include "game/stages/KVScheduleGrip.h"
 
 #include "engine/ENDamaged.h"
 #include "engine/ENDamager.h"

@@ -1,16 +1,16 @@
-#include "game/KVSchedule.h"
+#include "game/stages/KVSchedule.h"
 
 #include "engine/ENDamager.h"
 #include "engine/TalAscii.h"
 #include "engine/TalScratch.h"
 #include "engine/TalSprite.h"
-#include "game/KVBGen.h"
-#include "game/KVBaku.h"
-#include "game/KVBonus.h"
-#include "game/KVGndBlock.h"
-#include "game/KVGndEnemy.h"
-#include "game/KVScheduleGrip.h"
-#include "tests/game/ScriptScene.h"
+#include "game/effects/KVBaku.h"
+#include "game/enemies/KVBGen.h"
+#include "game/items/KVBonus.h"
+#include "game/stages/KVGndBlock.h"
+#include "game/stages/KVGndEnemy.h"
+#include "game/stages/KVScheduleGrip.h"
+#include "tests/game/support/ScriptScene.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include "engine/ENDamager.h"
 #include "engine/TalSprite.h"
 #include "engine/TalWave.h"
-#include "game/GameState.h"
-#include "game/KVScheduleGrip.h"
+#include "game/stages/KVScheduleGrip.h"
+#include "game/state/GameState.h"
 #include "platform/crt/Runtime.h"
-#include "tests/game/PlayerScene.h"
+#include "tests/game/support/PlayerScene.h"
 #include "tests/support/EngineModules.h"
 
 #include <gtest/gtest.h>

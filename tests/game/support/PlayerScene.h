@@ -7,11 +7,11 @@
 #include "engine/TalEngine.h"
 #include "engine/TalInput.h"
 #include "engine/TalWave.h"
-#include "game/GameState.h"
-#include "game/KVPShot.h"
-#include "game/KVPlayer.h"
-#include "game/KVPlayerShooter.h"
-#include "game/KVPlayerShooterP.h"
+#include "game/player/KVPShot.h"
+#include "game/player/KVPlayer.h"
+#include "game/player/KVPlayerShooter.h"
+#include "game/player/KVPlayerShooterP.h"
+#include "game/state/GameState.h"
 #include "platform/crt/Runtime.h"
 
 #include <gtest/gtest.h>

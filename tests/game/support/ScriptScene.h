@@ -4,7 +4,7 @@
 #include "engine/TalBehave.h"
 #include "engine/TalEngine.h"
 #include "engine/TalWave.h"
-#include "game/GameState.h"
+#include "game/state/GameState.h"
 #include "platform/crt/Runtime.h"
 #include "tests/support/EngineModules.h"
 
