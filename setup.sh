@@ -5,7 +5,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 
 packages=(
   build-essential cmake pkg-config
-  libfltk1.3-dev libgl-dev libgl1-mesa-dri libx11-dev libxrandr-dev
+  libfltk1.3-dev fluid libgl-dev libgl1-mesa-dri libx11-dev libxrandr-dev
   libsdl2-dev libsdl2-mixer-dev
   fonts-ipafont-gothic
   libgtest-dev libgmock-dev libbenchmark-dev
