@@ -25,8 +25,7 @@ KVBogon::KVBogon(KVScheduleGrip* grip, const float position[3])
 
 bool KVBogon::Move()
 {
-    const float s = static_cast<float>(crt::sin(Phase));
-    Position[0] = CentreX + Swing * s;
+    Position[0] = CentreX + static_cast<float>(Swing * crt::sin(Phase));
     Phase += PhaseStep;
     Position[1] += Descent;
     if (Position[1] > LeaveY)

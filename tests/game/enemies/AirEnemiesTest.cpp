@@ -13,6 +13,7 @@
 #include "game/enemies/KVTuarebi.h"
 #include "game/stages/KVScheduleGrip.h"
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -291,8 +292,16 @@ TEST_F(AirEnemies, BogonWeavesAboutTheCentreFirstAwayFromThePlayer)
         delete bogon;
     }
 
+    // The sine is taken in double and rounded once, by the product with the swing.
+    GameState::PlayerPos[0] = 100.0f;
     KVBogon* bogon = Make<KVBogon>(320.0f, -24.0f);
-    Ticks(352);
+    float phase = 0.0f;
+    for (int update = 1; update <= 352; ++update) {
+        Tick();
+        ASSERT_EQ(bogon->Position[0], 320.0f + static_cast<float>(240.0 * std::sin(static_cast<double>(phase))))
+            << "update " << update;
+        phase += 0.0245436933f;
+    }
     EXPECT_EQ(bogon->Position[1], 504.0f);
     Tick();
     EXPECT_EQ(CountLayer(EnemyLayer), 0);
