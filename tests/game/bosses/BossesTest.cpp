@@ -236,6 +236,8 @@ TEST_F(Bosses, Boss2DescendsOpensItsRingAndSwingsOnItsEllipse)
             ++ticks;
             EXPECT_EQ(boss->Position[0], 320.0f + static_cast<float>(120.0 * std::sin(phase))) << ticks;
             EXPECT_EQ(boss->Position[1], 194.0f + static_cast<float>(32.0 * std::cos(phase))) << ticks;
+            if (HasFailure())
+                break;
         }
         return ticks;
     };
