@@ -264,27 +264,31 @@ TEST_F(StageScripts, TheSpawnSideFollowsThePlayersXOfThePreviousTick)
         const char* name;
         int script;
         int phase;
-        float centreWhenRight;
-        float centreOtherwise;
+        float centres[3];  // with the player at x 319, 320 and 321
         float spread;
     };
     const Wave waves[] = {
-        {"Nme", 1, 1, 120.0f, 520.0f, 64.0f},       {"Spinner", 3, 1, 160.0f, 480.0f, 128.0f},
-        {"Bogon", 3, 4, 320.0f, 320.0f, 0.0f},      {"Chiha", 2, 1, 100.0f, 540.0f, 64.0f},
-        {"Tuarebi", 3, 10, 160.0f, 480.0f, 128.0f}, {"Heaven", 4, 3, 64.0f, 576.0f, 0.0f},
-        {"Manta", 5, 15, 320.0f, 320.0f, 240.0f},
+        {"Nme", 1, 1, {520.0f, 520.0f, 120.0f}, 64.0f},
+        {"Spinner", 3, 1, {480.0f, 480.0f, 160.0f}, 128.0f},
+        {"Bogon", 3, 4, {320.0f, 320.0f, 320.0f}, 0.0f},
+        {"Chiha", 2, 1, {540.0f, 540.0f, 100.0f}, 64.0f},
+        {"Tuarebi", 3, 10, {480.0f, 480.0f, 160.0f}, 128.0f},
+        {"Heaven", 4, 3, {576.0f, 576.0f, 64.0f}, 0.0f},
+        {"Manta", 5, 15, {320.0f, 320.0f, 320.0f}, 240.0f},
     };
+    const float playerXs[3] = {319.0f, 320.0f, 321.0f};
     for (const Wave& wave : waves) {
-        for (const float playerX : {319.0f, 320.0f, 321.0f}) {
+        for (std::size_t side = 0; side < 3; ++side) {
+            const float playerX = playerXs[side];
             TalBehave::DeleteAll();
             KVSchedule* const script = Makers[wave.script - 1]();
             script->Phase = wave.phase;
             auto* watch = new SpawnWatch();
             GameState::PlayerPos[0] = playerX;
-            new StandInShip(playerX > 320.0f ? 0.0f : 640.0f);
+            new StandInShip(side == 2 ? 0.0f : 640.0f);
 
             crt::srand(31);
-            const float centre = playerX > 320.0f ? wave.centreWhenRight : wave.centreOtherwise;
+            const float centre = wave.centres[side];
             const float expected = wave.spread == 0.0f ? centre : NextSpawnX(centre, wave.spread);
             crt::srand(31);
             Tick();
