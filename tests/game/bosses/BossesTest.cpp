@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -23,14 +24,6 @@ constexpr float Pi = 3.14159274f;
 
 class Bosses : public BossFixture {};
 
-std::vector<KVBGen*> GunsOf(KVBGen* const (&guns)[4])
-{
-    std::vector<KVBGen*> built;
-    for (KVBGen* gun : guns)
-        if (gun != nullptr)
-            built.push_back(gun);
-    return built;
-}
 
 }
 
@@ -60,6 +53,27 @@ TEST_F(Bosses, BossGlidesInForTwentyFiveTicksThenSwaysAwayFromThePlayer)
     }
 }
 
+// Swaying, the boss chases a point that swings 180 px either side of x 320 on the sine of its phase,
+// closing an eighth of the gap every tick.
+TEST_F(Bosses, BossChasesItsSwayPointClosingAnEighthOfTheGap)
+{
+    GameState::PlayerPos[0] = 100.0f;
+    KVBoss* boss = new KVBoss(grip, Spawn, 64);
+    Ticks(25);
+    ASSERT_EQ(boss->Sway, Pi / 256.0f);
+    float phase = 0.0f;
+    for (int update = 1; update <= 600; ++update) {
+        const float before[2] = {boss->Position[0], boss->Position[1]};
+        Tick();
+        ASSERT_EQ(boss->Target[0], 320.0f + static_cast<float>(180.0 * std::sin(static_cast<double>(phase))))
+            << "update " << update;
+        ASSERT_EQ(boss->Velocity[0], (boss->Target[0] - before[0]) * 0.125f) << "update " << update;
+        ASSERT_EQ(boss->Velocity[1], (boss->Target[1] - before[1]) * 0.125f) << "update " << update;
+        ASSERT_EQ(boss->Position[0], before[0] + boss->Velocity[0]) << "update " << update;
+        phase += Pi / 256.0f;
+    }
+}
+
 TEST_F(Bosses, BossSinksWithItsTargetAndClimbsBackOnlyBelow320)
 {
     KVBoss* boss = new KVBoss(grip, Spawn, 64);
@@ -76,6 +90,8 @@ TEST_F(Bosses, BossSinksWithItsTargetAndClimbsBackOnlyBelow320)
     }
 }
 
+// The gun slots by class and variant, in slot order; a boss's guns wait for the end of its
+// approach, a rush unit's are on from the start.
 TEST_F(Bosses, VariantsGiveHitPointsAndGuns)
 {
     struct Gun {
@@ -84,71 +100,67 @@ TEST_F(Bosses, VariantsGiveHitPointsAndGuns)
         std::int32_t kind;
     };
     struct Case {
+        bool rushUnit;
         std::int32_t variant, hp;
         std::vector<Gun> guns;
     };
     const Case cases[] = {
-        {64, 64, {{-39, 0, KVBossPattern64, 0}, {39, 0, KVBossPattern64, 0}}},
-        {65, 96,
+        {false, 64, 64, {{-39, 0, KVBossPattern64, 0}, {39, 0, KVBossPattern64, 0}}},
+        {false, 65, 96,
          {{-30, -30, KVBossPattern65Side, 0}, {30, -30, KVBossPattern65Side, 0}, {0, -36, KVBossPattern65Nose, 1}}},
-        {66, 108,
+        {false, 66, 108,
          {{-30, -30, KVBossPattern66Front, 0},
           {30, -30, KVBossPattern66Front, 0},
           {-30, 30, KVBossPattern66Rear, 2},
           {30, 30, KVBossPattern66Rear, 2}}},
-        {63, 1, {}},
+        {false, 63, 1, {}},
+        {true, 64, 24, {{-39, 0, KVBoss3Pattern64, 0}, {39, 0, KVBoss3Pattern64, 0}}},
+        {true, 65, 24,
+         {{-30, -30, KVBoss3Pattern65Side, 0}, {30, -30, KVBoss3Pattern65Side, 0}, {0, -36, KVBoss3Pattern65Nose, 1}}},
+        {true, 66, 24,
+         {{-30, -30, KVBoss3Pattern66Front, 0},
+          {30, -30, KVBoss3Pattern66Front, 0},
+          {-30, 30, KVBoss3Pattern66Rear, 2},
+          {30, 30, KVBoss3Pattern66Rear, 2}}},
+        {true, 67, 24, {{-39, 0, KVBoss3Pattern67, 3}, {39, 0, KVBoss3Pattern67, 3}}},
+        {true, 68, 24, {}},
     };
     for (const Case& c : cases) {
-        KVBoss boss(grip, Spawn, c.variant);
-        EXPECT_EQ(boss.HP, c.hp) << c.variant;
-        const std::vector<KVBGen*> guns = GunsOf(boss.Guns);
-        ASSERT_EQ(guns.size(), c.guns.size()) << c.variant;
-        for (std::size_t i = 0; i < guns.size(); ++i) {
-            EXPECT_EQ(guns[i]->Offset[0], c.guns[i].x);
-            EXPECT_EQ(guns[i]->Offset[1], c.guns[i].y);
-            EXPECT_EQ(guns[i]->Pattern, c.guns[i].pattern);
-            EXPECT_EQ(guns[i]->Kind, c.guns[i].kind);
-            EXPECT_TRUE(guns[i]->Restricted);
-            EXPECT_FALSE(guns[i]->Enabled);
+        std::unique_ptr<KVEnemy> made;
+        KVBGen* const* slots = nullptr;
+        std::int32_t hp = 0;
+        if (c.rushUnit) {
+            auto* unit = new KVBoss3(grip, Spawn, c.variant, 1.0f);
+            made.reset(unit);
+            slots = unit->Guns;
+            hp = unit->HP;
+        } else {
+            auto* boss = new KVBoss(grip, Spawn, c.variant);
+            made.reset(boss);
+            slots = boss->Guns;
+            hp = boss->HP;
         }
-        for (std::size_t slot = guns.size(); slot < 4; ++slot)
-            EXPECT_EQ(boss.Guns[slot], nullptr) << c.variant << " slot " << slot;
-        EXPECT_EQ(boss.X, Spawn[0]);
-        EXPECT_EQ(boss.Y, Spawn[1]);
-        EXPECT_EQ(boss.Radius, 56.0f);
-    }
-}
-
-TEST_F(Bosses, RushUnitsHaveTwentyFourHitPointsAndTheirGunsOnFromTheStart)
-{
-    struct Case {
-        std::int32_t variant;
-        std::size_t guns;
-        const GunPattern* first;
-        std::int32_t kind;
-    };
-    const Case cases[] = {
-        {64, 2, KVBoss3Pattern64, 0},     {65, 3, KVBoss3Pattern65Side, 0}, {66, 4, KVBoss3Pattern66Front, 0},
-        {67, 2, KVBoss3Pattern67, 3},     {68, 0, nullptr, 0},
-    };
-    for (const Case& c : cases) {
-        KVBoss3 unit(grip, Spawn, c.variant, 1.0f);
-        EXPECT_EQ(unit.HP, 24) << c.variant;
-        const std::vector<KVBGen*> guns = GunsOf(unit.Guns);
-        ASSERT_EQ(guns.size(), c.guns) << c.variant;
-        for (KVBGen* gun : guns) {
-            EXPECT_TRUE(gun->Enabled);
+        const char* const name = c.rushUnit ? "KVBoss3 " : "KVBoss ";
+        EXPECT_EQ(hp, c.hp) << name << c.variant;
+        for (std::size_t slot = 0; slot < 4; ++slot) {
+            const KVBGen* gun = slots[slot];
+            if (slot >= c.guns.size()) {
+                EXPECT_EQ(gun, nullptr) << name << c.variant << " slot " << slot;
+                continue;
+            }
+            ASSERT_NE(gun, nullptr) << name << c.variant << " slot " << slot;
+            EXPECT_EQ(gun->Offset[0], c.guns[slot].x) << name << c.variant << " slot " << slot;
+            EXPECT_EQ(gun->Offset[1], c.guns[slot].y) << name << c.variant << " slot " << slot;
+            EXPECT_EQ(gun->Offset[2], 0.0f);
+            EXPECT_EQ(gun->Pattern, c.guns[slot].pattern) << name << c.variant << " slot " << slot;
+            EXPECT_EQ(gun->Kind, c.guns[slot].kind) << name << c.variant << " slot " << slot;
             EXPECT_TRUE(gun->Restricted);
+            EXPECT_EQ(gun->Enabled, c.rushUnit) << name << c.variant << " slot " << slot;
         }
-        if (c.guns > 0) {
-            EXPECT_EQ(guns[0]->Pattern, c.first);
-            EXPECT_EQ(guns[0]->Kind, c.kind);
-        }
+        EXPECT_EQ(made->X, Spawn[0]);
+        EXPECT_EQ(made->Y, Spawn[1]);
+        EXPECT_EQ(made->Radius, 56.0f);
     }
-    KVBoss3 unit(grip, Spawn, 66, 1.0f);
-    EXPECT_EQ(unit.Guns[2]->Pattern, KVBoss3Pattern66Rear);
-    EXPECT_EQ(unit.Guns[2]->Kind, 2);
-    EXPECT_EQ(unit.Guns[2]->Offset[1], 30.0f);
 }
 
 TEST_F(Bosses, RushUnitDrawsYThenXForEachTargetAndRetargetsWhenItsBudgetRunsOut)
@@ -214,13 +226,26 @@ TEST_F(Bosses, Boss2DescendsOpensItsRingAndSwingsOnItsEllipse)
     }
     EXPECT_EQ(boss->FrontGuns[0]->Kind, 2);
     EXPECT_EQ(boss->FrontGuns[0]->Offset[0], -39.0f);
-    int rising = 0;
-    while (boss->Step == KVBoss2::PhaseRising && rising < 5000) {
-        Tick();
-        ++rising;
-    }
-    EXPECT_EQ(rising, 1024);
+    // The body runs on the ellipse of the phase it had before the tick; the phase speed rises for
+    // 1024 ticks, then falls for 2048 and climbs for 2048.
+    const auto ticksIn = [boss, this](std::int32_t step) {
+        int ticks = 0;
+        while (boss->Step == step && ticks < 5000) {
+            const double phase = boss->Phase;
+            Tick();
+            ++ticks;
+            EXPECT_EQ(boss->Position[0], 320.0f + static_cast<float>(120.0 * std::sin(phase))) << ticks;
+            EXPECT_EQ(boss->Position[1], 194.0f + static_cast<float>(32.0 * std::cos(phase))) << ticks;
+            if (HasFailure())
+                break;
+        }
+        return ticks;
+    };
+    EXPECT_EQ(ticksIn(KVBoss2::PhaseRising), 1024);
     EXPECT_GT(boss->PhaseSpeed, Pi / 256.0f);
+    EXPECT_EQ(ticksIn(KVBoss2::PhaseFalling), 2048);
+    EXPECT_LT(boss->PhaseSpeed, -Pi / 256.0f);
+    EXPECT_EQ(ticksIn(KVBoss2::PhaseRising), 2048);
     EXPECT_EQ(boss->Centre[1], 194.0f);
 }
 
@@ -262,12 +287,18 @@ TEST_F(Bosses, Boss2SatellitesFireOutwardAndDrawUnderTheBody)
 
     const std::vector<Quad> quads = DrawnBy(*boss);
     ASSERT_EQ(quads.size(), 5u);
+    const TalSprite::SpriteCell& satelliteCell = TalSprite::Instance->mCellArray[68];
+    const TalSprite::SpriteCell& bodyCell = TalSprite::Instance->mCellArray[67];
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(quads[i].X, boss->Satellites[i].x);
         EXPECT_EQ(quads[i].Y, boss->Satellites[i].y);
+        EXPECT_EQ(quads[i].U0, satelliteCell.U0);
+        EXPECT_EQ(quads[i].V0, satelliteCell.V0);
     }
     EXPECT_EQ(quads[4].X, boss->Position[0]);
     EXPECT_EQ(quads[4].Y, boss->Position[1]);
+    EXPECT_EQ(quads[4].U0, bodyCell.U0);
+    EXPECT_EQ(quads[4].V0, bodyCell.V0);
 
     // Only the body can be hit: a shot just beyond a satellite passes.
     const std::int32_t hp = boss->HP;
@@ -347,6 +378,7 @@ TEST_F(Bosses, DeathBurstsScoresByStageAndLetsTheScriptGoOn)
             EXPECT_EQ(grip->LiveCount, 0) << c.name;
             EXPECT_EQ(GameState::Score, c.points) << c.name;
             EXPECT_EQ(CountLayer(BurstLayer) - pieces, 64) << c.name;
+            EXPECT_EQ(PieceDelays(), DelaysOneStepPer(64, 4)) << c.name;
             const std::vector<std::int32_t> sounds =
                 extend ? std::vector<std::int32_t>{13, 10, 16} : std::vector<std::int32_t>{13, 16};
             EXPECT_EQ(performance.Effects, sounds) << c.name << " extend " << extend;

@@ -175,6 +175,32 @@ TEST_F(Fortress, NothingAboveTheTopEdgeIsHit)
     EXPECT_EQ(core->HP, 192);
 }
 
+// A shot of radius 8 hits the core or a turret when the centres are less than 48 apart.
+TEST_F(Fortress, CoreAndTurretsAreHitWithinFortyEightPixels)
+{
+    Build(OnScreen);
+    Tick();
+    KVLBossEnemy* turret = TurretOnScreen(79);
+    ASSERT_NE(turret, nullptr);
+    struct Case {
+        bool core;
+        float dx, dy;
+        bool hit;
+    };
+    const Case cases[] = {
+        {true, 0.0f, 47.5f, true},  {true, 0.0f, 48.0f, false},  {true, -47.5f, 0.0f, true},
+        {false, 0.0f, 47.5f, true}, {false, 0.0f, 48.0f, false}, {false, 47.5f, 0.0f, true},
+    };
+    for (const Case& c : cases) {
+        const float* at = c.core ? core->Position : turret->Position;
+        Shoot(at[0] + c.dx, at[1] + c.dy);
+        scene->Collide();
+        EXPECT_EQ(c.core ? core->Hit : turret->Hit, c.hit) << (c.core ? "core " : "turret ") << c.dx << ", " << c.dy;
+        delete shots.back();
+        shots.clear();
+    }
+}
+
 TEST_F(Fortress, TurretsFireFromTheirFirstUpdate)
 {
     Build(OnScreen);
@@ -212,6 +238,7 @@ TEST_F(Fortress, DestroyedTurretScoresAndLeavesAWreckThatFollowsTheFortress)
         EXPECT_EQ(GameState::Score, c.points);
         EXPECT_EQ(performance.Effects, (std::vector<std::int32_t>{13, 16}));
         EXPECT_EQ(CountLayer(BurstLayer) - pieces, 12);
+        EXPECT_EQ(PieceDelays(), DelaysOneStepPer(12, 2));
         EXPECT_EQ(ObjectsOf<KVLBossEnemy>(FortressLayer).size(), 71u);
         auto* wreck = dynamic_cast<KVLBossBlock*>(TalBehave::Tails[FortressLayer]);
         ASSERT_NE(wreck, nullptr);
@@ -265,6 +292,7 @@ TEST_F(Fortress, CoreDeathAwardsOneExtraLifeAndLeavesTheFortressInPlace)
         EXPECT_EQ(GameState::ExtendCounter, 123456);
         EXPECT_EQ(performance.Effects, (std::vector<std::int32_t>{13, 10, 16}));
         EXPECT_EQ(CountLayer(BurstLayer) - pieces, 64);
+        EXPECT_EQ(PieceDelays(), DelaysOneStepPer(64, 2));
 
         EXPECT_EQ(CountLayer(FortressLayer), 224 + 72);
         Ticks(300);
@@ -310,6 +338,23 @@ TEST_F(Fortress, FarImageDriftsUpFor6401UpdatesAndIsAlwaysDrawnWhole)
     // Row 20, column 17 holds the last one.
     EXPECT_EQ(quads.back().X, 320.0f - 160.0f + 16.0f * 17.0f);
     EXPECT_EQ(quads.back().Y, 640.0f - 160.0f + 16.0f * 20.0f);
+
+    // Each code's quad, in layout order at 16 pixels a cell, shows the far-image cell of its code.
+    const std::map<std::int32_t, std::int32_t> farCell{{1, 81}, {2, 81}, {3, 81}, {4, 81},  {5, 81},  {6, 83},
+                                                       {7, 84}, {8, 85}, {9, 86}, {10, 82}, {11, 82}, {12, 82}};
+    std::size_t next = 0;
+    for (int i = 0; FortressLayout[i] >= 0; ++i) {
+        const auto cell = farCell.find(FortressLayout[i]);
+        if (cell == farCell.end())
+            continue;
+        ASSERT_LT(next, quads.size());
+        const Quad& quad = quads[next++];
+        EXPECT_EQ(quad.X, 160.0f + 16.0f * static_cast<float>(i % FortressColumns)) << "code #" << i;
+        EXPECT_EQ(quad.Y, 480.0f + 16.0f * static_cast<float>(i / FortressColumns)) << "code #" << i;
+        EXPECT_EQ(quad.U0, TalSprite::Instance->mCellArray[cell->second].U0) << "code #" << i;
+        EXPECT_EQ(quad.V0, TalSprite::Instance->mCellArray[cell->second].V0) << "code #" << i;
+    }
+    EXPECT_EQ(next, quads.size());
 
     Ticks(6400);
     ASSERT_EQ(CountLayer(12), 1);

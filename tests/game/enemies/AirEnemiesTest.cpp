@@ -155,6 +155,24 @@ protected:
         return -1;
     }
 
+    struct LastUpdates {
+        float Before;   // the coordinate at the start of the update before the leaving one
+        float Leaving;  // at the start of the update the enemy left on
+    };
+
+    // Ticks until the enemies are gone, reading the leaving enemy's `coordinate` before each update.
+    LastUpdates UpdatesUntilGone(const float& coordinate, int limit = 3000)
+    {
+        LastUpdates last{NAN, NAN};
+        for (int tick = 0; tick < limit && CountLayer(EnemyLayer) > 0; ++tick) {
+            last.Before = last.Leaving;
+            last.Leaving = coordinate;
+            Tick();
+        }
+        EXPECT_EQ(CountLayer(EnemyLayer), 0);
+        return last;
+    }
+
     template <typename T>
     T* Make(float x, float y)
     {
@@ -270,7 +288,10 @@ TEST_F(AirEnemies, SpinnerTakesTwelveTargetsAroundThePlayerThenFalls)
     Tick();
     EXPECT_EQ(spinner->Velocity[0], sideways);
 
-    EXPECT_GT(TicksUntilGone(), 0);
+    // It leaves on the first update that starts below y 504.
+    const LastUpdates last = UpdatesUntilGone(spinner->Position[1]);
+    EXPECT_LE(last.Before, 504.0f);
+    EXPECT_GT(last.Leaving, 504.0f);
     EXPECT_EQ(crt::rand(), r[25]) << "one draw at birth and two at each of twelve targets";
     ExpectQuietlyGone();
 }
@@ -330,7 +351,10 @@ TEST_F(AirEnemies, ChihaDropsToItsDrawnHeightThenCrossesAwayFromItsHalf)
 
     Tick();
     EXPECT_EQ(chiha->Target[0], 104.0f);
-    EXPECT_GT(TicksUntilGone(), 0);
+    // It leaves on the first update that starts right of x 664.
+    const LastUpdates last = UpdatesUntilGone(chiha->Position[0]);
+    EXPECT_LE(last.Before, 664.0f);
+    EXPECT_GT(last.Leaving, 664.0f);
     ExpectQuietlyGone();
 }
 
@@ -364,7 +388,10 @@ TEST_F(AirEnemies, TuarebiFiresOnlyWhileItCircles)
     EXPECT_FALSE(tuarebi->Gun->Enabled);
     EXPECT_NEAR(tuarebi->Target[0], 400.0f, 0.5f) << "four full circles and one move";
 
-    EXPECT_GT(TicksUntilGone(), 0);
+    // It leaves on the first update that starts above y -24.
+    const LastUpdates last = UpdatesUntilGone(tuarebi->Position[1]);
+    EXPECT_GE(last.Before, -24.0f);
+    EXPECT_LT(last.Leaving, -24.0f);
     ExpectQuietlyGone();
 }
 

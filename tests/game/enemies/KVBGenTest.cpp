@@ -202,29 +202,35 @@ TEST_F(Guns, ARestrictedGunWaitingGoesIdleBelowItsArea)
     delete gun;
 }
 
-// Bullets in order of creation: the angles added to the aim, each velocity (speed sin b, speed cos b).
+// Bullets in order of creation: the angles added to the aim, each velocity (speed sin b, speed cos b)
+// with the sine taken in double and rounded once, in the product. At a speed that is not a power of
+// two, rounding the sine first gives other floats.
 TEST_F(Guns, VolleysOfOneThreeAndFiveBullets)
 {
     struct Case {
         std::int32_t kind;
         bool shotB;
         std::vector<float> spread;
+        float speed;
     };
     const float p8 = 0.39269909f;
     const float p4 = 0.78539819f;
     const Case cases[] = {
-        {GunAimedA, false, {0.0f}},
-        {GunAimedB, true, {0.0f}},
-        {GunAimedB3, true, {0.0f, p8, -p8}},
-        {GunDirectedA, false, {0.0f}},
-        {GunAimedB5, true, {0.0f, p8, p4, -p8, -p4}},
+        {GunAimedA, false, {0.0f}, 2.0f},
+        {GunAimedB, true, {0.0f}, 2.0f},
+        {GunAimedB3, true, {0.0f, p8, -p8}, 2.0f},
+        {GunDirectedA, false, {0.0f}, 2.0f},
+        {GunAimedB5, true, {0.0f, p8, p4, -p8, -p4}, 2.0f},
+        {GunDirectedA, false, {0.0f}, 3.8f},
+        {GunAimedB5, true, {0.0f, p8, p4, -p8, -p4}, 3.8f},
+        {GunAimedB3, true, {0.0f, p8, -p8}, 3.8f * 1.5f},
     };
     const float given = 0.5f;
     const float offset[3] = {4.0f, 8.0f, 0.0f};
     const float muzzle[3] = {104.0f, 108.0f, 1.0f};
     for (const Case& c : cases) {
         KVBGen gun(offset, KVNmePattern, c.kind, false);
-        gun.Fire(Owner, 2.0f, given);
+        gun.Fire(Owner, c.speed, given);
         const float aim = c.kind == GunDirectedA ? given
                                                  : static_cast<float>(crt::atan2(GameState::PlayerPos[0] - muzzle[0],
                                                                                  GameState::PlayerPos[1] - muzzle[1]));
@@ -234,8 +240,11 @@ TEST_F(Guns, VolleysOfOneThreeAndFiveBullets)
             const float b = aim + c.spread[i];
             EXPECT_EQ(dynamic_cast<KVEShotB*>(bullets[i]) != nullptr, c.shotB) << "kind " << c.kind;
             EXPECT_EQ(dynamic_cast<KVEShotA*>(bullets[i]) != nullptr, !c.shotB) << "kind " << c.kind;
-            EXPECT_EQ(bullets[i]->Velocity[0], static_cast<float>(2.0f * crt::sin(b))) << "kind " << c.kind << " #" << i;
-            EXPECT_EQ(bullets[i]->Velocity[1], static_cast<float>(2.0f * crt::cos(b))) << "kind " << c.kind << " #" << i;
+            const double speed = c.speed;
+            EXPECT_EQ(bullets[i]->Velocity[0], static_cast<float>(speed * std::sin(static_cast<double>(b))))
+                << "kind " << c.kind << " speed " << c.speed << " #" << i;
+            EXPECT_EQ(bullets[i]->Velocity[1], static_cast<float>(speed * std::cos(static_cast<double>(b))))
+                << "kind " << c.kind << " speed " << c.speed << " #" << i;
             EXPECT_EQ(bullets[i]->Velocity[2], 0.0f);
             EXPECT_EQ(bullets[i]->Position[0], muzzle[0]);
             EXPECT_EQ(bullets[i]->Position[1], muzzle[1]);

@@ -5,10 +5,12 @@
 #include "game/effects/KVLight.h"
 #include "game/scenes/EngineTitle.h"
 #include "game/state/GameState.h"
+#include "tests/game/support/ScriptScene.h"
 #include "tests/support/EngineModules.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,8 +27,9 @@ protected:
         TalInput* const input = TalInput::Instance;
         input->Previous = input->Current;
         input->Current = held;
+        ++ticks;
         title.Update();
-        return ++ticks;
+        return ticks;
     }
 
     // Ticks until a scene is requested; returns the tick of the request.
@@ -82,6 +85,31 @@ TEST_F(TitleScene, LogoStopsOnTick230AndTheDemoComes721TicksLater)
     EXPECT_EQ(GameState::Stage, stage);
     EXPECT_TRUE(GameState::NoHiScore);
     EXPECT_EQ(GameState::Rank, 1.0f);
+}
+
+// The tune left playing by a game or a demo stops in the title's first tick, and only then.
+TEST_F(TitleScene, TheMusicStopsInTheFirstTick)
+{
+    script_scene::SoundLog sounds;
+    sounds.Clock = &ticks;
+    std::array<script_scene::FakeSegment, TalWave::SlotCount> segments;
+    for (std::size_t slot = 0; slot < segments.size(); ++slot)
+        TalWave::Segments[slot] = &segments[slot];
+    TalWave::Performance = &sounds;
+    TalWave::CurrentMusic = TalWave::Segments[7];
+
+    EngineTitle title;
+    EXPECT_TRUE(sounds.Sounds.empty());
+    Tick(title);
+    const std::vector<script_scene::Sound> stopped = {{script_scene::SoundKind::Stop, 7, 1}};
+    EXPECT_EQ(sounds.Sounds, stopped);
+    for (int i = 0; i < 300; ++i)
+        Tick(title);
+    EXPECT_EQ(sounds.Sounds, stopped);
+
+    TalWave::Performance = nullptr;
+    TalWave::CurrentMusic = nullptr;
+    TalWave::Segments.fill(nullptr);
 }
 
 TEST_F(TitleScene, APressDuringTheScrollPutsTheLogoInPlaceButStartsNothing)

@@ -206,6 +206,7 @@ TEST_F(ScheduleBase, EachTargetKindHasItsPointsAndGuns)
         {34, 8, 1000, 40.0f, {{0.0f, 0.0f, 2, 3.0f, 32.0f}}},
         {35, 4, 500, 40.0f, {}},
         {40, 1, 100, 20.0f, {}},
+        {36, 1, 0, 20.0f, {}},
     };
     const float at[3] = {100.0f, 200.0f, 1.0f};
     for (const Case& c : cases) {

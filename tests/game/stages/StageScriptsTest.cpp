@@ -4,9 +4,12 @@
 #include "game/bosses/KVLBossShadow.h"
 #include "game/enemies/KVBogon.h"
 #include "game/enemies/KVChiha.h"
+#include "game/enemies/KVEnemy.h"
+#include "game/enemies/KVHeaven.h"
 #include "game/enemies/KVManta.h"
 #include "game/enemies/KVNme.h"
 #include "game/enemies/KVSpinner.h"
+#include "game/enemies/KVTuarebi.h"
 #include "game/scenes/EngineGame.h"
 #include "game/stages/KVGndBlock.h"
 #include "game/stages/KVScheduleGrip.h"
@@ -51,6 +54,43 @@ public:
 
     ScheduleGripHold Grip;
     bool Gone = false;
+};
+
+// Behind the script in layer 0, so it runs before any enemy's first update: it keeps the x at
+// which the script put the newest enemy.
+class SpawnWatch : public TalBehave {
+public:
+    SpawnWatch()
+        : TalBehave(0)
+    {
+    }
+    bool Update() override
+    {
+        if (const auto* enemy = dynamic_cast<KVEnemy*>(TalBehave::Tails[5]))
+            SpawnX = enemy->Position[0];
+        return true;
+    }
+    void Draw() override {}
+
+    float SpawnX = -1000.0f;
+};
+
+// Publishes its x as the ship does, in layer 9, after the script has run.
+class StandInShip : public TalBehave {
+public:
+    explicit StandInShip(float x)
+        : TalBehave(9)
+        , X(x)
+    {
+    }
+    bool Update() override
+    {
+        GameState::PlayerPos[0] = X;
+        return true;
+    }
+    void Draw() override {}
+
+    float X;
 };
 
 // The x of a wave's spawn from the next draw: the centre plus (r / 16384 - 1) times the spread.
@@ -168,20 +208,24 @@ TEST_F(StageScripts, TheFirstStageIntroAndFirstWaves)
     EXPECT_EQ(CountOf<KVNme>(5), 1) << "seen gone in tick 401, the next wave 98 ticks later";
 }
 
-TEST_F(StageScripts, EachScriptsFirstWaveAndItsSpacing)
+// Spawns come spacing + 1 ticks apart; once the group is seen gone, the next phase's first enemy
+// comes pause + 2 ticks later.
+TEST_F(StageScripts, EachScriptsFirstWaveItsSpacingAndItsPause)
 {
     struct Case {
         int script;
         int phase;
         std::function<int()> count;
         int spacing;
+        int pause;
     };
     const Case cases[] = {
-        {1, 0, [] { return CountOf<KVNme>(5); }, 17},      {2, 0, [] { return CountOf<KVChiha>(5); }, 25},
-        {3, 0, [] { return CountOf<KVSpinner>(5); }, 9},   {4, 0, [] { return CountOf<KVNme>(5); }, 17},
-        {5, 0, [] { return CountOf<KVNme>(5); }, 17},      {6, 0, [] { return CountOf<KVChiha>(5); }, 25},
-        {1, 4, [] { return CountOf<KVSpinner>(5); }, 13},  {2, 3, [] { return CountOf<KVSpinner>(5); }, 13},
-        {6, 5, [] { return CountOf<KVBogon>(5); }, 17},
+        {1, 0, [] { return CountOf<KVNme>(5); }, 17, 96},      {2, 0, [] { return CountOf<KVChiha>(5); }, 25, 96},
+        {3, 0, [] { return CountOf<KVSpinner>(5); }, 9, 96},   {4, 0, [] { return CountOf<KVNme>(5); }, 17, 96},
+        {5, 0, [] { return CountOf<KVNme>(5); }, 17, 96},      {6, 0, [] { return CountOf<KVChiha>(5); }, 25, 96},
+        {1, 4, [] { return CountOf<KVSpinner>(5); }, 13, 96},  {2, 3, [] { return CountOf<KVSpinner>(5); }, 13, 96},
+        {6, 5, [] { return CountOf<KVBogon>(5); }, 17, 96},    {4, 3, [] { return CountOf<KVHeaven>(5); }, 33, 192},
+        {3, 10, [] { return CountOf<KVTuarebi>(5); }, 17, 96}, {5, 15, [] { return CountOf<KVManta>(5); }, 601, 120},
     };
     for (const Case& c : cases) {
         TalBehave::DeleteAll();
@@ -200,7 +244,106 @@ TEST_F(StageScripts, EachScriptsFirstWaveAndItsSpacing)
         EXPECT_EQ(c.count(), 1) << c.script << " phase " << c.phase;
         Tick();
         EXPECT_EQ(c.count(), 2) << c.script << " phase " << c.phase;
+
+        while (script->Step != 2 && tick < 10000)
+            Tick();
+        DeleteAll<KVEnemy>(5);
+        const int seenGone = tick + 1;
+        TicksUntil(seenGone + c.pause + 1);
+        EXPECT_EQ(CountOf<KVEnemy>(5), 0) << c.script << " phase " << c.phase;
+        Tick();
+        EXPECT_EQ(CountOf<KVEnemy>(5), 1) << c.script << " phase " << c.phase << ": the next phase's first enemy";
     }
+}
+
+// A wave comes in on the half away from the player, by the x the ship published in the tick before;
+// a ship at exactly 320 counts as on the left.
+TEST_F(StageScripts, TheSpawnSideFollowsThePlayersXOfThePreviousTick)
+{
+    struct Wave {
+        const char* name;
+        int script;
+        int phase;
+        float centres[3];  // with the player at x 319, 320 and 321
+        float spread;
+    };
+    const Wave waves[] = {
+        {"Nme", 1, 1, {520.0f, 520.0f, 120.0f}, 64.0f},
+        {"Spinner", 3, 1, {480.0f, 480.0f, 160.0f}, 128.0f},
+        {"Bogon", 3, 4, {320.0f, 320.0f, 320.0f}, 0.0f},
+        {"Chiha", 2, 1, {540.0f, 540.0f, 100.0f}, 64.0f},
+        {"Tuarebi", 3, 10, {480.0f, 480.0f, 160.0f}, 128.0f},
+        {"Heaven", 4, 3, {576.0f, 576.0f, 64.0f}, 0.0f},
+        {"Manta", 5, 15, {320.0f, 320.0f, 320.0f}, 240.0f},
+    };
+    const float playerXs[3] = {319.0f, 320.0f, 321.0f};
+    for (const Wave& wave : waves) {
+        for (std::size_t side = 0; side < 3; ++side) {
+            const float playerX = playerXs[side];
+            TalBehave::DeleteAll();
+            KVSchedule* const script = Makers[wave.script - 1]();
+            script->Phase = wave.phase;
+            auto* watch = new SpawnWatch();
+            GameState::PlayerPos[0] = playerX;
+            new StandInShip(side == 2 ? 0.0f : 640.0f);
+
+            crt::srand(31);
+            const float centre = wave.centres[side];
+            const float expected = wave.spread == 0.0f ? centre : NextSpawnX(centre, wave.spread);
+            crt::srand(31);
+            Tick();
+            EXPECT_EQ(watch->SpawnX, expected) << wave.name << ", player at " << playerX;
+        }
+    }
+}
+
+// The ground ending stops the wave at once; the boss comes 256 ticks after the boss music, whatever
+// is still alive.
+TEST_F(StageScripts, TheGroundEndingInTheMiddleOfAWaveBringsTheBoss)
+{
+    auto* script = new Schedule01();
+    script->Phase = 1;
+    auto* leftover = new HeldEnemy(script->Grip);
+    TicksUntil(20);
+    ASSERT_EQ(CountOf<KVNme>(5), 2);
+    script->GroundEnded = true;
+    Tick();
+    EXPECT_EQ(script->Phase, KVSchedule::BossPhaseIndex);
+    Tick();
+    EXPECT_EQ(sounds.Of(SoundKind::Music).back(), (Sound{SoundKind::Music, 6, 22}));
+    TicksUntil(40);
+    EXPECT_EQ(CountOf<KVNme>(5), 2) << "the third would have come in tick 35";
+    TicksUntil(22 + 255);
+    EXPECT_EQ(CountOf<KVBoss>(5), 0);
+    Tick();
+    EXPECT_EQ(CountOf<KVBoss>(5), 1) << "tick " << tick;
+    EXPECT_EQ(script->Grip->LiveCount, 2) << "the boss and the leftover";
+    EXPECT_FALSE(leftover->Gone);
+}
+
+// The fifth stage turns to its rush only in a tick that finds the ground ended and no enemy of the
+// script alive; if that falls between two mantas, the rest of them never come.
+TEST_F(StageScripts, TheFifthStageRushNeedsTheGroundEndedAndNoEnemyAtOnce)
+{
+    auto* script = new Schedule05();
+    script->Phase = 15;
+    Tick();
+    ASSERT_EQ(CountOf<KVManta>(5), 1);
+    TicksUntil(5);
+    DeleteAll<KVManta>(5);
+    TicksUntil(601);
+    EXPECT_EQ(script->Phase, 15) << "no enemy alive, but the ground goes on";
+    Tick();
+    ASSERT_EQ(CountOf<KVManta>(5), 1) << "the second manta in tick 602";
+
+    script->GroundEnded = true;
+    TicksUntil(700);
+    EXPECT_EQ(script->Phase, 15) << "the ground has ended, but a manta is alive";
+    DeleteAll<KVManta>(5);
+    Tick();
+    EXPECT_EQ(script->Phase, KVSchedule::BossPhaseIndex);
+    TicksUntil(1203 + 601);
+    EXPECT_EQ(CountOf<KVManta>(5), 0) << "the third and fourth never come";
 }
 
 TEST_F(StageScripts, TheFifthStageTurnsToTheMantasPastTick5040EvenInAWave)

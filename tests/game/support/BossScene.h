@@ -5,6 +5,7 @@
 #include "engine/ENDamager.h"
 #include "engine/TalSprite.h"
 #include "engine/TalWave.h"
+#include "game/effects/KVBaku.h"
 #include "game/stages/KVScheduleGrip.h"
 #include "game/state/GameState.h"
 #include "platform/crt/Runtime.h"
@@ -111,6 +112,25 @@ protected:
         TalSprite::PrimitiveCount = 0;
         object.Draw();
         return BatchQuads();
+    }
+
+    // The delay of each explosion piece of the burst layer, in the order they were made, read from
+    // the cell it starts below 19 at: valid until the pieces' sixth update.
+    static std::vector<std::int32_t> PieceDelays()
+    {
+        std::vector<std::int32_t> delays;
+        for (const KVBaku* piece : ObjectsOf<KVBaku>(BurstLayer))
+            delays.push_back(19 - piece->Cell);
+        return delays;
+    }
+
+    // The delays of a burst of `pieces` whose delay grows by one every `perStep` pieces.
+    static std::vector<std::int32_t> DelaysOneStepPer(int pieces, int perStep)
+    {
+        std::vector<std::int32_t> delays;
+        for (int i = 0; i < pieces; ++i)
+            delays.push_back(i / perStep);
+        return delays;
     }
 
     EngineModules modules;
