@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the game in its run directory.
+# Sets up, builds the two programs and their run files (not the tests), and starts the game there.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
-bash ./setup.sh
+bash ./setup.sh programs
 cd build/run
 exec ./orvik

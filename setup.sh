@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build needs (Debian 12 packages) and builds both programs into build/run/.
+# Installs what the build needs (Debian 12 packages) and builds the given targets, or everything.
+# usage: bash setup.sh [TARGET...]
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
@@ -26,4 +27,5 @@ fi
 
 build_type="${ORVIK_BUILD_TYPE:-Release}"
 cmake -S . -B build -DCMAKE_BUILD_TYPE="$build_type" ${ORVIK_CMAKE_ARGS:-}
-cmake --build build -j "$(nproc)"
+[ $# -eq 0 ] || set -- --target "$@"
+cmake --build build -j "$(nproc)" "$@"

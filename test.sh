@@ -8,13 +8,17 @@ xvfb_pid=""
 stop_xvfb() { [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true; }
 trap stop_xvfb EXIT
 if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 90 130); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-  done
-  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  # Xvfb picks a free display itself and writes its number once it takes clients. A display's lock
+  # file is not enough to go by: in a chroot or a container the servers outside are invisible in /tmp
+  # but still answer on their abstract sockets.
+  display_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
   xvfb_pid=$!
-  export DISPLAY="$display"
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
+  display=$(head -n 1 "$display_file")
+  rm -f "$display_file"
+  [ -n "$display" ] || { echo "test.sh: Xvfb did not start"; exit 1; }
+  export DISPLAY=":$display"
 fi
 export LIBGL_ALWAYS_SOFTWARE=1
 

@@ -2,6 +2,7 @@
 
 #include "platform/dinput8/KeyboardDevice.h"
 #include "platform/dinput8/PadDevice.h"
+#include "platform/sdl/SdlSubsystems.h"
 
 #include <SDL.h>
 
@@ -14,7 +15,7 @@ DirectInputObject::DirectInputObject()
     // Pads are read while our window has the focus, which SDL cannot see without its own video:
     // SDL reports always, and the devices gate on our focus themselves.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    PadsAvailable = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    PadsAvailable = StartSdlSubsystem(SDL_INIT_GAMECONTROLLER);
     if (!PadsAvailable)
         std::fprintf(stderr, "orvik: no game pads: %s\n", SDL_GetError());
 }
@@ -22,7 +23,7 @@ DirectInputObject::DirectInputObject()
 DirectInputObject::~DirectInputObject()
 {
     if (PadsAvailable)
-        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        StopSdlSubsystem(SDL_INIT_GAMECONTROLLER);
 }
 
 HRESULT DirectInputObject::CreateDevice(REFGUID instance, IDirectInputDevice8A** device, IUnknown* outer)

@@ -1,6 +1,7 @@
 #include "platform/dinput8/PadDevice.h"
 
 #include "platform/dinput8/WindowFocus.h"
+#include "platform/sdl/SdlSubsystems.h"
 
 #include <SDL.h>
 
@@ -64,7 +65,7 @@ bool JoystickIdOf(REFGUID instance, int& joystickId)
 
 PadDevice::PadDevice(int joystickId)
 {
-    SubsystemStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    SubsystemStarted = StartSdlSubsystem(SDL_INIT_GAMECONTROLLER);
     if (!SubsystemStarted)
         return;
     SDL_JoystickUpdate();
@@ -89,7 +90,7 @@ PadDevice::~PadDevice()
     else if (Joystick != nullptr)
         SDL_JoystickClose(Joystick);
     if (SubsystemStarted)
-        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        StopSdlSubsystem(SDL_INIT_GAMECONTROLLER);
 }
 
 bool PadDevice::Attached() const

@@ -10,6 +10,7 @@
 
 #include "platform/dmusic/AudioPath.h"
 #include "platform/dmusic/WaveSegment.h"
+#include "platform/sdl/SdlSubsystems.h"
 
 namespace {
 
@@ -43,14 +44,14 @@ HRESULT Performance::InitAudio(IDirectMusic** ppDirectMusic, IDirectSound** ppDi
     if (ppDirectMusic || ppDirectSound || pParams || dwDefaultPathType != DMUS_APATH_DYNAMIC_STEREO ||
         dwPChannelCount == 0)
         return E_INVALIDARG;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!StartSdlSubsystem(SDL_INIT_AUDIO)) {
         std::fprintf(stderr, "orvik: no audio: %s\n", SDL_GetError());
         return E_FAIL;
     }
     // No allowed changes: a surround or mono device still gets the stereo 16-bit mix.
     if (Mix_OpenAudioDevice(MixFrequency, AUDIO_S16SYS, MixChannels, MixChunkFrames, nullptr, 0) != 0) {
         std::fprintf(stderr, "orvik: no audio device: %s\n", Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        StopSdlSubsystem(SDL_INIT_AUDIO);
         return E_FAIL;
     }
     channels.assign(1, nullptr);
@@ -156,7 +157,7 @@ HRESULT Performance::CloseDown()
         if (segment)
             UnloadSegment(*segment);
     Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    StopSdlSubsystem(SDL_INIT_AUDIO);
     defaultPath->Release();
     defaultPath = nullptr;
     channels.clear();

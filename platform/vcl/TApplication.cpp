@@ -7,6 +7,7 @@
 
 #include "platform/vcl/Exception.h"
 #include "platform/vcl/FltkLook.h"
+#include "platform/vcl/StopSignals.h"
 #include "platform/vcl/TForm.h"
 
 namespace {
@@ -22,6 +23,7 @@ void TApplication::Initialize()
     Fl::background(212, 208, 200);
     const TFont messageFont;
     fl_message_font(FontOf(messageFont), messageFont.Height);
+    StopSignals::Catch();
 }
 
 void TApplication::AddForm(TForm* form)
@@ -43,8 +45,14 @@ void TApplication::Run()
     terminated = false;
     mainForm->Show();
     WakeIdle();
+    // Ctrl+C or a SIGTERM closes the main form as the window manager's close does.
+    StopSignals::Watch([this] {
+        if (mainForm != nullptr)
+            mainForm->Close();
+    });
     while (!terminated)
         Fl::wait();
+    StopSignals::Unwatch();
     if (idleArmed) {
         Fl::remove_idle(IdleCallback, this);
         idleArmed = false;

@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -8,10 +9,10 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include "platform/vcl/TIniFile.h"
+#include "tests/support/ProgramSpawn.h"
 #include "tests/support/ScratchDirectory.h"
 #include "tests/support/Screenshot.h"
 
@@ -57,16 +58,14 @@ protected:
     void TearDown() override
     {
         if (pid > 0) {
-            kill(pid, SIGTERM);
+            kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
     }
 
     void Start()
     {
-        const std::string program = ORVIK_RUN_DIR "/orvikconf";
-        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-        ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+        ASSERT_EQ(SpawnProgram(pid, ORVIK_RUN_DIR "/orvikconf", environ), 0);
         ASSERT_EQ(std::system("timeout 10 xdotool search --sync --onlyvisible --name '^KorvaneConfig$' > /dev/null"), 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
@@ -134,6 +133,20 @@ TEST_F(SettingsTool, ClicksThroughAChangeAndWritesTheFileAtClose)
     EXPECT_EQ(ini.ReadInteger("Screen", "FPS", -1), 2);
     EXPECT_EQ(ini.ReadInteger("Boot", "Romcheck", -1), 0);
     EXPECT_EQ(ini.ReadInteger("Etc", "HiScore", -1), 123);
+}
+
+TEST_F(SettingsTool, CtrlCAndSigtermCloseItAndWriteTheFile)
+{
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sigabbrev_np(signal));
+        const ScratchDirectory scratch;
+        scratch.Write("orvik.ini", "[Conf]\nTop=40\nLeft=30\n\n[Screen]\nFPS=0\n");
+        Start();
+        ASSERT_EQ(kill(pid, signal), 0);
+        ASSERT_TRUE(Exited());
+        EXPECT_EQ(scratch.Read("orvik.ini"),
+            "[Conf]\nTop=40\nLeft=30\n\n[Screen]\nFPS=0\nWindowMode=1\nNoVSync=1\n\n[Boot]\nRomcheck=1\n");
+    }
 }
 
 }

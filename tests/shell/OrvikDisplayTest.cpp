@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 #include "tests/shell/support/WindowClose.h"
+#include "tests/support/ProgramSpawn.h"
 #include "tests/support/ScratchDirectory.h"
 #include "tests/support/Screenshot.h"
 
@@ -226,9 +228,7 @@ protected:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const std::string program = ORVIK_RUN_DIR "/orvik";
-        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+        const int spawned = SpawnProgram(pid, ORVIK_RUN_DIR "/orvik", envp.data(), &actions);
         posix_spawn_file_actions_destroy(&actions);
         ASSERT_EQ(spawned, 0);
     }
@@ -456,6 +456,24 @@ TEST_F(Orvik, ClosedByTheWindowManagerEndsLikeEsc)
     ASSERT_EQ(Exited(10s), 0);
     EXPECT_NE(scratch.Read("korvane.log").find("<TalWin::twDispose>\n\nEnd of Log.\n"), std::string::npos);
     EXPECT_EQ(scratch.Read("orvik.ini"), FirstStartIni);
+}
+
+TEST_F(Orvik, CtrlCAndSigtermEndItLikeEsc)
+{
+    LinkAssets();
+    const std::vector<std::string> display = Lines(Output("xdotool getdisplaygeometry | tr ' ' '\\n'"));
+    ASSERT_EQ(display.size(), 2u);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sigabbrev_np(signal));
+        fs::remove(scratch.Path() / "korvane.log");
+        fs::remove(scratch.Path() / "orvik.ini");
+        Start();
+        WaitUntilDrawing();
+        ASSERT_EQ(kill(pid, signal), 0);
+        ASSERT_EQ(Exited(10s), 0);
+        ExpectTrace(scratch.Read("korvane.log"), ExpectedTrace(display[0], display[1]));
+        EXPECT_EQ(scratch.Read("orvik.ini"), FirstStartIni);
+    }
 }
 
 // The menu pops up at the pointer: its items are 17 pixels apart, the separator between the rates
