@@ -30,6 +30,7 @@ sleep "$seconds"
 peak="$(awk '/^VmHWM/ {print $2, $3}' "/proc/$pid/status")"
 resident="$(awk '/^VmRSS/ {print $2, $3}' "/proc/$pid/status")"
 cpu="$(ps -o %cpu= -p "$pid" | tr -d ' ')"
-kill "$pid"
+# The program may ignore SIGTERM: the measurement is taken, so it is simply ended.
+kill -KILL "$pid"
 wait "$pid" 2>/dev/null || true
 echo "after $seconds s of attract mode: peak memory (VmHWM) $peak, resident (VmRSS) $resident, CPU $cpu % of a core"

@@ -12,7 +12,7 @@ fi
 
 run() {
   for i in 1 2 3; do
-    "$bench" --benchmark_format=console 2>/dev/null | grep '^FPS=' || true
+    "$bench" --benchmark_format=console 2>/dev/null | grep -E '^(renderer|FPS=)' || true
   done | sort -s -t: -k1,1
 }
 
