@@ -238,16 +238,23 @@ void StopGame()
 
 constexpr int Periods[] = {7, 16, 24};
 
+// Starts the game on the first call; false (the run skipped) without a display.
+bool GameStarted(benchmark::State& state)
+{
+    if (std::getenv("DISPLAY") == nullptr) {
+        state.SkipWithError("needs an X display");
+        return false;
+    }
+    static const bool started = (StartGame(), true);
+    return started;
+}
+
 // What the renderer costs a cycle whatever the game draws: an empty frame cleared and presented
 // after a sleep of the period, as in the loop (the X server has gone idle meanwhile).
 void BM_RendererFloor(benchmark::State& state)
 {
-    if (std::getenv("DISPLAY") == nullptr) {
-        state.SkipWithError("needs an X display");
+    if (!GameStarted(state))
         return;
-    }
-    static const bool started = (StartGame(), true);
-    (void)started;
     if (timedDevice == nullptr) {
         state.SkipWithError("no device");
         return;
@@ -276,12 +283,8 @@ void BM_RendererFloor(benchmark::State& state)
 
 void BM_IdleLoopTicks(benchmark::State& state)
 {
-    if (std::getenv("DISPLAY") == nullptr) {
-        state.SkipWithError("needs an X display");
+    if (!GameStarted(state))
         return;
-    }
-    static const bool started = (StartGame(), true);
-    (void)started;
     const int rate = static_cast<int>(state.range(0));
     const bool old = state.range(1) != 0;
     Form1->FPS = rate;

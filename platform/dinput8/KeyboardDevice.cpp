@@ -143,15 +143,17 @@ HRESULT KeyboardDevice::Acquire()
 {
     if (Format == nullptr || Owner == nullptr)
         return DIERR_INVALIDPARAM;
+    // A press still queued when the device is acquired counts in the first read; the focus
+    // check below hands the queued events over.
+    if (!Acquired)
+        Pressed.reset();
     if (!HasInputFocus(Owner))
         return DIERR_OTHERAPPHASPRIO;
     if (Acquired)
         return DI_NOEFFECT;
     Acquired = true;
-    // Keys held before the device followed the events; the events queued so far are older.
-    CatchUpInputEvents();
+    // Keys held before the device followed the events; the events handed over so far are older.
     ReadKeyMap();
-    Pressed.reset();
     return DI_OK;
 }
 
