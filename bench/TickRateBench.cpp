@@ -17,17 +17,14 @@
 
 #include <FL/x.H>
 
-#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <optional>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -315,7 +312,7 @@ void BM_IdleLoopTicks(benchmark::State& state)
     const double batch = (split.sceneDraw - split.glCallsInScene) / cycles;
     const double swap = split.swap / cycles;
     const double game = t - overshoot - input - gl - batch - swap;
-    std::printf("FPS=%d (%d ms)%s: %.1f ticks/s; cycle %.2f ms = period %d + T %.2f: input %.2f, game ticks %.2f, "
+    std::printf("FPS=%d (%d ms)%s: %.1f ticks/s; cycle %.2f ms = period %d + T %.2f: input %.2f, game ticks and the rest %.2f, "
                 "sprite batch %.2f, GL submission %.2f, buffer swap %.2f, Sleep overshoot %.2f; CPU %.0f %% of a core\n",
                 rate, period, old ? " with the old round trips" : "", 1000.0 * ticksPerCall / cycle, cycle, period, t,
                 input, game, batch, gl, swap, overshoot, 100.0 * processor / elapsed);
