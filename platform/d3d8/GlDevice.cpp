@@ -13,6 +13,7 @@
 #include <GL/glx.h>
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -27,6 +28,18 @@ constexpr GLenum BlendFactors[] = {
     GL_ZERO,      GL_ZERO,          GL_ONE,       GL_SRC_COLOR,           GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA,
     GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR,
 };
+
+// Mesa's software renderer wakes a raster thread per core for every frame; for a 640×480 picture
+// the wake-ups cost more than they share out, and with none it rasterizes in the presenting
+// thread at the lowest processor load. Read when the driver starts, by that driver only; a value
+// the user set stands.
+constexpr const char* SoftwareRendererThreads = "LP_NUM_THREADS";
+constexpr const char* SoftwareRendererThreadCount = "0";
+
+void ChooseSoftwareRendererThreads()
+{
+    setenv(SoftwareRendererThreads, SoftwareRendererThreadCount, 0);
+}
 
 bool KnownBlend(DWORD value)
 {
@@ -113,6 +126,7 @@ HRESULT GlDevice::Create(HWND focusWindow, D3DPRESENT_PARAMETERS& parameters, ID
     Fl_Window* form = WindowOfHandle(parameters.hDeviceWindow != nullptr ? parameters.hDeviceWindow : focusWindow);
     if (form == nullptr || !form->shown())
         return D3DERR_INVALIDCALL;
+    ChooseSoftwareRendererThreads();
     if (!Fl_Gl_Window::can_do(FL_RGB | FL_DOUBLE))
         return D3DERR_NOTAVAILABLE;
 
@@ -237,6 +251,16 @@ GlDevice::Viewport GlDevice::Layout()
     return {(width - shownWidth) / 2, (height - shownHeight) / 2, shownWidth, shownHeight};
 }
 
+std::array<GlDevice::Viewport, 4> GlDevice::BarsBeside(const Viewport& shown, int width, int height)
+{
+    const int right = shown.X + shown.Width;
+    const int top = shown.Y + shown.Height;
+    return {{{0, 0, shown.X, height},
+             {right, 0, width - right, height},
+             {shown.X, 0, shown.Width, shown.Y},
+             {shown.X, top, shown.Width, height - top}}};
+}
+
 void GlDevice::ApplyBlend()
 {
     glBlendFunc(BlendFactors[sourceBlend], BlendFactors[destinationBlend]);
@@ -300,14 +324,19 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT*, DWORD flags, D3DCOLOR colou
     const Viewport shown = Layout();
     const BackBufferWindow* gl = Window();
     glViewport(0, 0, gl->w(), gl->h());
-    if (shown.Width != gl->w() || shown.Height != gl->h()) {
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    // Each pixel is cleared once: the black bars beside or above and below the picture, then the
+    // picture in its colour.
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    for (const Viewport& bar : BarsBeside(shown, gl->w(), gl->h())) {
+        if (bar.Width <= 0 || bar.Height <= 0)
+            continue;
+        glScissor(bar.X, bar.Y, bar.Width, bar.Height);
         glClear(GL_COLOR_BUFFER_BIT);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(shown.X, shown.Y, shown.Width, shown.Height);
     }
     const auto channel = [colour](int shift) { return static_cast<float>((colour >> shift) & 0xFF) / 255.0f; };
     glClearColor(channel(16), channel(8), channel(0), channel(24));
+    glScissor(shown.X, shown.Y, shown.Width, shown.Height);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
     glViewport(shown.X, shown.Y, shown.Width, shown.Height);

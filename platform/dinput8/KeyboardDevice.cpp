@@ -1,5 +1,6 @@
 #include "platform/dinput8/KeyboardDevice.h"
 
+#include "platform/dinput8/InputEvents.h"
 #include "platform/dinput8/WindowFocus.h"
 
 #include <FL/Fl.H>
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -67,40 +67,53 @@ BYTE KeyCodeOf(unsigned keycode)
     return found != std::end(KeyMappings) && found->symbol == symbol ? found->code : 0;
 }
 
-// One event hook serves every keyboard device alive.
-std::vector<KeyboardDevice*> LiveKeyboards;
-
-int WatchKeyPresses(void* event, void*)
-{
-    const XEvent* xevent = static_cast<const XEvent*>(event);
-    if (xevent->type == KeyPress) {
-        const HWND top = TopLevelOf(xevent->xkey.window);
-        for (KeyboardDevice* keyboard : LiveKeyboards)
-            keyboard->NotePress(top, xevent->xkey.keycode);
-    }
-    return 0;
-}
-
 }
 
 KeyboardDevice::KeyboardDevice()
+    : Watching(WatchInputEvents([this](const XEvent& event) { Follow(event); }))
 {
-    if (LiveKeyboards.empty())
-        Fl::add_system_handler(WatchKeyPresses, nullptr);
-    LiveKeyboards.push_back(this);
 }
 
 KeyboardDevice::~KeyboardDevice()
 {
-    std::erase(LiveKeyboards, this);
-    if (LiveKeyboards.empty())
-        Fl::remove_system_handler(WatchKeyPresses);
+    UnwatchInputEvents(Watching);
 }
 
-void KeyboardDevice::NotePress(HWND top, unsigned keycode)
+void KeyboardDevice::Follow(const XEvent& event)
 {
-    if (top != nullptr && top == Owner && keycode < Pressed.size() && !DownAtLastRead.test(keycode))
-        Pressed.set(keycode);
+    switch (event.type) {
+    case KeyPress:
+    case KeyRelease: {
+        const unsigned keycode = event.xkey.keycode;
+        if (Owner == nullptr || keycode >= Down.size() || TopLevelOf(event.xkey.window) != Owner)
+            return;
+        const bool pressed = event.type == KeyPress;
+        Down.set(keycode, pressed);
+        if (pressed)
+            Pressed.set(keycode);
+        return;
+    }
+    case KeymapNotify:
+        // Sent when a window of ours gains the focus or the pointer: the keys held at that moment.
+        SetDown(event.xkeymap.key_vector);
+        return;
+    default:
+        return;
+    }
+}
+
+void KeyboardDevice::ReadKeyMap()
+{
+    char keymap[32] = {};
+    XQueryKeymap(fl_display, keymap);
+    SetDown(keymap);
+}
+
+void KeyboardDevice::SetDown(const char* keymap)
+{
+    // X key codes start at 8; the map's first byte carries nothing.
+    for (unsigned keycode = 8; keycode < Down.size(); ++keycode)
+        Down.set(keycode, (keymap[keycode / 8] >> (keycode % 8)) & 1);
 }
 
 HRESULT KeyboardDevice::GetCapabilities(DIDEVCAPS* caps)
@@ -130,13 +143,17 @@ HRESULT KeyboardDevice::Acquire()
 {
     if (Format == nullptr || Owner == nullptr)
         return DIERR_INVALIDPARAM;
+    // A press still queued when the device is acquired counts in the first read; the focus
+    // check below hands the queued events over.
+    if (!Acquired)
+        Pressed.reset();
     if (!HasInputFocus(Owner))
         return DIERR_OTHERAPPHASPRIO;
     if (Acquired)
         return DI_NOEFFECT;
     Acquired = true;
-    Pressed.reset();
-    DownAtLastRead.reset();
+    // Keys held before the device followed the events; the events handed over so far are older.
+    ReadKeyMap();
     return DI_OK;
 }
 
@@ -159,18 +176,17 @@ HRESULT KeyboardDevice::GetDeviceState(DWORD size, void* data)
         return DIERR_INPUTLOST;
     }
 
-    char keymap[32] = {};
-    XQueryKeymap(fl_display, keymap);
+    // HasInputFocus has caught up with the events: Down and Pressed are current, unless the keys
+    // go to an inner window that keeps them from us.
+    if (FocusIsInside(Owner))
+        ReadKeyMap();
     BYTE* keys = static_cast<BYTE*>(data);
     std::memset(keys, 0, size);
-    for (unsigned keycode = 8; keycode < 256; ++keycode) {
-        const bool down = (keymap[keycode / 8] >> (keycode % 8)) & 1;
-        DownAtLastRead.set(keycode, down);
-        if (!down && !Pressed.test(keycode))
-            continue;
-        if (const BYTE code = KeyCodeOf(keycode); code != 0)
-            keys[code] = 0x80;
-    }
+    const std::bitset<256> shown = Down | Pressed;
+    for (unsigned keycode = 8; keycode < shown.size(); ++keycode)
+        if (shown.test(keycode))
+            if (const BYTE code = KeyCodeOf(keycode); code != 0)
+                keys[code] = 0x80;
     Pressed.reset();
     return DI_OK;
 }

@@ -1,8 +1,12 @@
 #pragma once
-// The system keyboard: the 256-byte key state of our window, read while it holds the focus.
+// The system keyboard: the 256-byte key state of our window, read while it holds the focus. The
+// state follows the window's key events, so a read asks the server nothing.
 #include "platform/dinput8/DInput8.h"
 
 #include <bitset>
+
+union _XEvent;
+using XEvent = _XEvent;
 
 class KeyboardDevice final : public IDirectInputDevice8A {
 public:
@@ -18,16 +22,19 @@ public:
     HRESULT SetCooperativeLevel(HWND window, DWORD flags) override;
     HRESULT Poll() override;
 
-    // A key pressed in our window after the last read saw it up: a tap shorter than a tick still
-    // shows in one read. Repeats of a held key change nothing.
-    void NotePress(HWND top, unsigned keycode);
-
 private:
     ~KeyboardDevice() override;
+
+    void Follow(const XEvent& event);
+    void ReadKeyMap();
+    void SetDown(const char* keymap);
 
     const DIDATAFORMAT* Format = nullptr;
     HWND Owner = nullptr;
     bool Acquired = false;
+    const unsigned Watching;
+    // By X key code: held now, and pressed since the last read (a tap shorter than a tick still
+    // shows in one read).
+    std::bitset<256> Down;
     std::bitset<256> Pressed;
-    std::bitset<256> DownAtLastRead;
 };

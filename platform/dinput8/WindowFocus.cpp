@@ -1,10 +1,14 @@
 #include "platform/dinput8/WindowFocus.h"
 
+#include "platform/dinput8/InputEvents.h"
 #include "platform/win32/WindowHandles.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -31,6 +35,63 @@ bool IsInside(Window inner, Window outer)
     return false;
 }
 
+struct Answer {
+    HWND window;
+    bool focused;
+    bool inside;
+};
+
+Answer AskTheServer(HWND window)
+{
+    const Window xid = XidOf(window);
+    Window focus = None;
+    int revertTo = 0;
+    XGetInputFocus(fl_display, &focus, &revertTo);
+    if (focus == None)
+        return {window, false, false};
+    if (focus == PointerRoot) {
+        Window root = None;
+        Window child = None;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned int buttons = 0;
+        if (!XQueryPointer(fl_display, DefaultRootWindow(fl_display), &root, &child, &rootX, &rootY, &x, &y,
+                           &buttons))
+            return {window, false, false};
+        return {window, child != None && IsInside(xid, child), false};
+    }
+    if (focus == xid)
+        return {window, true, false};
+    const bool inside = TopLevelOf(focus) == window || IsInside(focus, xid);
+    return {window, inside, inside};
+}
+
+// The server's answers since the last focus, crossing or map event of our windows: without such an
+// event the answer stands, so a tick asks the server nothing.
+std::vector<Answer> Answers;
+
+void ForgetAnswersOnChange(const XEvent& event)
+{
+    if (event.type != KeyPress && event.type != KeyRelease && event.type != KeymapNotify)
+        Answers.clear();
+}
+
+bool IsShown(HWND window)
+{
+    Fl_Window* ours = WindowOfHandle(window);
+    return ours != nullptr && fl_display != nullptr && ours->shown();
+}
+
+Answer Current(HWND window)
+{
+    static const unsigned watching = WatchInputEvents(ForgetAnswersOnChange);
+    (void)watching;
+    CatchUpInputEvents();
+    const auto known = std::find_if(Answers.begin(), Answers.end(), [window](const Answer& a) { return a.window == window; });
+    if (known != Answers.end())
+        return *known;
+    return Answers.emplace_back(AskTheServer(window));
+}
+
 }
 
 HWND TopLevelOf(unsigned long xWindow)
@@ -49,27 +110,10 @@ bool IsOurTopLevel(HWND window)
 
 bool HasInputFocus(HWND window)
 {
-    Fl_Window* ours = WindowOfHandle(window);
-    if (ours == nullptr || fl_display == nullptr || !ours->shown())
-        return false;
-    const Window xid = XidOf(window);
+    return IsShown(window) && Current(window).focused;
+}
 
-    Window focus = None;
-    int revertTo = 0;
-    XGetInputFocus(fl_display, &focus, &revertTo);
-    if (focus == None)
-        return false;
-    if (focus == PointerRoot) {
-        Window root = None;
-        Window child = None;
-        int rootX = 0, rootY = 0, x = 0, y = 0;
-        unsigned int buttons = 0;
-        if (!XQueryPointer(fl_display, DefaultRootWindow(fl_display), &root, &child, &rootX, &rootY, &x, &y,
-                           &buttons))
-            return false;
-        return child != None && IsInside(xid, child);
-    }
-    if (TopLevelOf(focus) == window)
-        return true;
-    return IsInside(focus, xid);
+bool FocusIsInside(HWND window)
+{
+    return IsShown(window) && Current(window).inside;
 }

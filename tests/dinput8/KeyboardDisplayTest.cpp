@@ -103,6 +103,18 @@ TEST_F(Keyboard, TapBetweenTwoReadsShowsInOneRead)
     EXPECT_EQ(Down(), std::vector<int>{});
 }
 
+// A program busy starting up acquires the keyboard after a press has arrived but before the toolkit
+// dispatched it: the press is newer than the last read and must show.
+TEST_F(Keyboard, PressQueuedWhenAcquiringShowsInTheFirstRead)
+{
+    ASSERT_EQ(keyboard->Unacquire(), DI_OK);
+    ASSERT_EQ(std::system("xdotool key x"), 0);
+    XSync(fl_display, False);
+    ASSERT_EQ(keyboard->Acquire(), DI_OK);
+    EXPECT_EQ(Down(), std::vector<int>{DIK_X});
+    EXPECT_EQ(Down(), std::vector<int>{});
+}
+
 TEST_F(Keyboard, ReadFailsWhileAnotherWindowHasTheFocus)
 {
     InputTestWindow other(400, 0, "other");
