@@ -25,5 +25,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 build_type="${ORVIK_BUILD_TYPE:-Release}"
-cmake -S . -B build -DCMAKE_BUILD_TYPE="$build_type" ${ORVIK_CMAKE_ARGS:-}
-cmake --build build -j "$(nproc)"
+# A sanitized build has a folder of its own, so it never mixes with the plain one.
+build_dir=build
+case " ${ORVIK_CMAKE_ARGS:-} " in *" -DORVIK_SANITIZE=ON "*) build_dir=build-asan ;; esac
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE="$build_type" ${ORVIK_CMAKE_ARGS:-}
+cmake --build "$build_dir" -j "$(nproc)"

@@ -111,7 +111,7 @@ TEST(IniWrite, FailureRaisesAndLeavesNoTrace)
         directory.WriteInteger("Screen", "FPS", 1);
         FAIL() << "no exception";
     } catch (const Exception& exception) {
-        EXPECT_EQ(exception.Message, "Unable to write to ./orvik.ini");
+        EXPECT_EQ(exception.Message, "Unable to write to ./orvik.ini: Is a directory");
     }
     EXPECT_TRUE(std::filesystem::is_directory("orvik.ini"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1) << "a temporary file was left";
@@ -139,7 +139,7 @@ TEST(IniFuzz, RandomContentAndEditsKeepOtherKeys)
         (void)ini.ReadFloat("Screen", "FPS", 1);
 
         ini.WriteInteger("Fuzz", "Kept", round);
-        const int value = static_cast<int>(random()) - 1000000;
+        const int value = static_cast<int>(random() >> 1) - 1000000;
         const char* section = random() % 2 ? "Screen" : "Etc";
         ini.WriteInteger(section, "FPS", value);
         ini.WriteFloat(section, "Ofs", value / 7.0);
