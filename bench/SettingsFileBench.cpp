@@ -12,13 +12,15 @@ namespace {
 constexpr std::size_t BlankLines = 50'000'000;
 
 struct LargeFile {
-    LargeFile()
+    LargeFile() { Write(); }
+    ~LargeFile() { std::filesystem::remove(name); }
+
+    void Write() const
     {
         std::ofstream out(name, std::ios::binary);
         const std::string blanks(BlankLines, '\n');
         out << "[Conf]\nTop=1\n" << blanks << "[Screen]\nFPS=2\n";
     }
-    ~LargeFile() { std::filesystem::remove(name); }
 
     const std::string name = (std::filesystem::temp_directory_path() / "orvik-bench.ini").string();
 };
@@ -55,6 +57,10 @@ void BM_SaveSettings(benchmark::State& state)
 {
     const LargeFile file;
     for (auto _ : state) {
+        // Every save starts from the file as the game found it: all but one key are new.
+        state.PauseTiming();
+        file.Write();
+        state.ResumeTiming();
         TIniFile ini(file.name);
         ini.WriteInteger("Form", "Top", 10);
         ini.WriteInteger("Form", "Left", 20);

@@ -78,6 +78,11 @@ bool WriteAll(int descriptor, std::string_view content)
     return true;
 }
 
+std::string_view TextOf(const RegularFile& file)
+{
+    return {reinterpret_cast<const char*>(file.Bytes.data()), file.Bytes.size()};
+}
+
 // 0 when an existing file may be written: its mode has a write permission and the system agrees.
 int WritePermission(const std::filesystem::path& target)
 {
@@ -102,9 +107,14 @@ mode_t NewMode()
     return NewFileMode & ~mask;
 }
 
-int Fill(int descriptor, const std::filesystem::path& target, const std::function<std::string(std::string_view)>& edit)
+// Nothing to write: the edit leaves the file as it is.
+constexpr int Unchanged = -1;
+
+int Fill(int descriptor, const std::filesystem::path& target, RegularFile& current, Splice& splice,
+         const std::function<Splice(std::string_view)>& edit)
 {
-    const RegularFile current = ReadRegularFile(target);
+    if (!StillOnDisk(current, target))
+        current = ReadRegularFile(target);
     if (current.Result == FileRead::Failed)
         return current.Error;
     const bool exists = current.Result == FileRead::Read;
@@ -112,8 +122,10 @@ int Fill(int descriptor, const std::filesystem::path& target, const std::functio
         if (const int error = WritePermission(target))
             return error;
     }
-    const std::string content = edit(std::string_view(reinterpret_cast<const char*>(current.Bytes.data()),
-                                                      current.Bytes.size()));
+    const std::string_view old = TextOf(current);
+    splice = edit(old);
+    if (exists && old.substr(splice.At, splice.Resume - splice.At) == splice.Added)
+        return Unchanged;
     struct stat status {};
     if (exists && stat(target.c_str(), &status) != 0)
         return errno;
@@ -124,14 +136,29 @@ int Fill(int descriptor, const std::filesystem::path& target, const std::functio
         return errno;
     if (fchmod(descriptor, exists ? status.st_mode & 07777 : NewMode()) != 0)
         return errno;
-    if (!WriteAll(descriptor, content) || fsync(descriptor) != 0)
+    // Written from the old bytes and the edit: a large file is never copied whole in memory.
+    if (!WriteAll(descriptor, old.substr(0, splice.At)) || !WriteAll(descriptor, splice.Added) ||
+        !WriteAll(descriptor, old.substr(splice.Resume)) || fsync(descriptor) != 0)
         return errno;
     return 0;
 }
 
+void Apply(RegularFile& current, const Splice& splice, int descriptor)
+{
+    auto& bytes = current.Bytes;
+    const auto at = bytes.begin() + static_cast<std::ptrdiff_t>(splice.At);
+    bytes.insert(bytes.erase(at, bytes.begin() + static_cast<std::ptrdiff_t>(splice.Resume)), splice.Added.begin(),
+                 splice.Added.end());
+    current.Result = FileRead::Read;
+    current.Error = 0;
+    // Taken after the rename, which changes the file's status.
+    current.Identity = IdentityOf(descriptor).value_or(FileIdentity{});
 }
 
-int ReplaceFile(const std::filesystem::path& name, const std::function<std::string(std::string_view)>& edit)
+}
+
+int ReplaceFile(const std::filesystem::path& name, RegularFile& current,
+                const std::function<Splice(std::string_view)>& edit)
 {
     const std::filesystem::path target = LinkTarget(name);
     std::filesystem::path temporary = target;
@@ -139,11 +166,14 @@ int ReplaceFile(const std::filesystem::path& name, const std::function<std::stri
     const int descriptor = LockedTemporary(temporary);
     if (descriptor < 0)
         return errno;
-    int error = Fill(descriptor, target, edit);
+    Splice splice;
+    int error = Fill(descriptor, target, current, splice, edit);
     if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0)
         error = errno;
-    if (error != 0)
+    if (error == 0)
+        Apply(current, splice, descriptor);
+    else
         unlink(temporary.c_str());
     close(descriptor);
-    return error;
+    return error == Unchanged ? 0 : error;
 }

@@ -63,6 +63,28 @@ public:
         return line;
     }
 
+    // The start of the first line from `start` on that holds more than blanks: blank lines are
+    // neither sections nor keys, and a file may hold millions of them.
+    std::optional<std::size_t> FilledLine(std::size_t start) const
+    {
+        for (std::size_t i = start; i < content.size(); ++i) {
+            const char c = content[i];
+            if (c == '\n')
+                start = i + 1;
+            else if (c != ' ' && c != '\t' && c != '\r')
+                return start;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Line> LastLine() const
+    {
+        if (content.empty())
+            return std::nullopt;
+        const std::size_t feed = content.size() >= 2 ? content.rfind('\n', content.size() - 2) : std::string_view::npos;
+        return LineAt(feed == std::string_view::npos ? 0 : feed + 1);
+    }
+
     // A file whose first line ends in CR LF gets CR LF after every line added to it.
     std::string_view LineEnd() const
     {
@@ -103,9 +125,11 @@ public:
     Place Find(std::string_view section, std::string_view key) const
     {
         Place place;
+        place.last = LastLine();
         bool inSection = false;
-        for (auto line = LineAt(0); line; line = LineAt(line->next)) {
-            place.last = line;
+        for (auto start = FilledLine(0); start;) {
+            const auto line = LineAt(*start);
+            start = FilledLine(line->next);
             if (const auto name = SectionOf(*line)) {
                 inSection = SameName(*name, section);
                 if (inSection && !place.sectionEnd)
@@ -126,22 +150,21 @@ public:
         return place;
     }
 
-    // The file with the key set to the value: rewritten in place, added at the end of its section,
+    // The edit that sets the key to the value: rewritten in place, added at the end of its section,
     // or in a new section at the end of the file. Every other byte stays.
-    std::string With(std::string_view section, std::string_view key, std::string_view value) const
+    Splice With(std::string_view section, std::string_view key, std::string_view value) const
     {
         const Place place = Find(section, key);
         const std::string_view end = LineEnd();
         const std::string entry = std::string(key) + "=" + std::string(value);
-        std::string added;
-        std::size_t at = content.size();
-        std::size_t resume = content.size();
+        Splice splice{content.size(), content.size(), {}};
+        std::string& added = splice.Added;
         if (place.keyLine) {
             added.append(*KeyOf(*place.keyLine)).append("=").append(value);
-            at = place.keyLine->start;
-            resume = at + place.keyLine->text.size();
+            splice.At = place.keyLine->start;
+            splice.Resume = splice.At + place.keyLine->text.size();
         } else if (place.sectionEnd) {
-            at = resume = place.sectionEnd->next;
+            splice.At = splice.Resume = place.sectionEnd->next;
             if (!place.sectionEnd->ended)
                 added.append(end);
             added.append(entry).append(end);
@@ -152,10 +175,7 @@ public:
                 added.append(end);
             added.append("[").append(section).append("]").append(end).append(entry).append(end);
         }
-        std::string result;
-        result.reserve(content.size() + added.size());
-        result.append(content.substr(0, at)).append(added).append(content.substr(resume));
-        return result;
+        return splice;
     }
 
 private:
@@ -234,7 +254,8 @@ TIniFile::TIniFile(std::string fileName) : fileName(std::move(fileName)) {}
 
 std::optional<std::string> TIniFile::ReadString(const std::string& section, const std::string& key) const
 {
-    const RegularFile file = ReadRegularFile(fileName);
+    if (!StillOnDisk(file, fileName))
+        file = ReadRegularFile(fileName);
     if (file.Result != FileRead::Read)
         return std::nullopt;
     const auto line = IniText(TextOf(file)).Find(section, key).keyLine;
@@ -245,7 +266,7 @@ std::optional<std::string> TIniFile::ReadString(const std::string& section, cons
 
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value)
 {
-    const int error = ReplaceFile(fileName, [&](std::string_view content) {
+    const int error = ReplaceFile(fileName, file, [&](std::string_view content) {
         return IniText(content).With(section, key, value);
     });
     if (error != 0)

@@ -9,6 +9,13 @@
 
 namespace {
 
+FileIdentity IdentityOf(const struct stat& status)
+{
+    constexpr std::int64_t Billion = 1'000'000'000;
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), status.st_size,
+            status.st_mtim.tv_sec * Billion + status.st_mtim.tv_nsec, status.st_ctim.tv_sec * Billion + status.st_ctim.tv_nsec};
+}
+
 RegularFile Failure(int error)
 {
     RegularFile file;
@@ -68,5 +75,27 @@ RegularFile ReadRegularFile(const std::filesystem::path& name)
     if (error != 0)
         return Failure(error);
     file.Result = FileRead::Read;
+    file.Identity = IdentityOf(status);
     return file;
+}
+
+std::optional<FileIdentity> IdentityOf(int descriptor)
+{
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0)
+        return std::nullopt;
+    return IdentityOf(status);
+}
+
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& name)
+{
+    struct stat status {};
+    if (stat(name.c_str(), &status) != 0)
+        return std::nullopt;
+    return IdentityOf(status);
+}
+
+bool StillOnDisk(const RegularFile& file, const std::filesystem::path& name)
+{
+    return file.Result == FileRead::Read && IdentityOf(name) == file.Identity;
 }

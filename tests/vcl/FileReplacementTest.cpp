@@ -20,7 +20,8 @@ void KilledSave(const fs::path& name)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        ReplaceFile(name, [](std::string_view) -> std::string {
+        RegularFile current;
+        ReplaceFile(name, current, [](std::string_view) -> Splice {
             std::raise(SIGKILL);
             return {};
         });
@@ -45,7 +46,9 @@ TEST(FileReplacement, KilledSavesLeaveOneTemporaryThatTheNextSaveTakesOver)
     EXPECT_EQ(scratch.Read("orvik.ini"), "old\n");
     EXPECT_EQ(FilesIn("."), 2u) << "the file and one temporary";
 
-    EXPECT_EQ(ReplaceFile("orvik.ini", [](std::string_view old) { return std::string(old) + "new\n"; }), 0);
+    RegularFile current;
+    EXPECT_EQ(ReplaceFile("orvik.ini", current, [](std::string_view old) { return Splice{old.size(), old.size(), "new\n"}; }),
+              0);
     EXPECT_EQ(scratch.Read("orvik.ini"), "old\nnew\n");
     EXPECT_EQ(FilesIn("."), 1u);
 }

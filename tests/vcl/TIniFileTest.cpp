@@ -53,6 +53,21 @@ TEST_P(IniRead, GivesValueOrDefault)
 INSTANTIATE_TEST_SUITE_P(Cases, IniRead, testing::ValuesIn(ReadCases),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
+// One object, the file changed behind it: every call sees the file as it is now.
+TEST(IniRead, EachCallSeesTheFileAsItIsNow)
+{
+    const ScratchDirectory scratch;
+    TIniFile ini("./orvik.ini");
+    EXPECT_EQ(ini.ReadInteger("Screen", "FPS", 1), 1);
+    scratch.Write("orvik.ini", "[Screen]\nFPS=2\n");
+    EXPECT_EQ(ini.ReadInteger("Screen", "FPS", 1), 2);
+    scratch.Write("orvik.ini", "[Screen]\nFPS=10\n[Conf]\nTop=3\n");
+    ini.WriteInteger("Screen", "FPS", 0);
+    EXPECT_EQ(scratch.Read("orvik.ini"), "[Screen]\nFPS=0\n[Conf]\nTop=3\n");
+    std::filesystem::remove("orvik.ini");
+    EXPECT_EQ(ini.ReadInteger("Screen", "FPS", 1), 1);
+}
+
 TEST(IniWrite, CreatesFileWithSectionsInWriteOrder)
 {
     const ScratchDirectory scratch;
