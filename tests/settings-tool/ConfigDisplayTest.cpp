@@ -157,8 +157,8 @@ TEST_F(SettingsTool, SavesThroughALinkAndReportsAReadOnlyFile)
     fs::permissions("settings/orvik.ini", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     Start();
     Click(88, 324);  // OK
-    ASSERT_EQ(std::system("timeout 10 xdotool search --sync --onlyvisible --name '^orvikconf$' windowfocus --sync "
-                          "key Return > /dev/null"),
+    ASSERT_EQ(std::system("box=$(timeout 10 xdotool search --sync --onlyvisible --name '^orvikconf$' | head -1) && "
+                          "[ -n \"$box\" ] && sleep 0.3 && xdotool windowfocus --sync $box key Return"),
               0)
         << "no message box";
     EXPECT_EQ(ExitStatus(), 1);
