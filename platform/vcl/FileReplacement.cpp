@@ -32,10 +32,10 @@ std::filesystem::path LinkTarget(std::filesystem::path path)
 
 bool SameFile(int descriptor, const std::filesystem::path& path)
 {
-    struct stat open {};
+    struct stat opened {};
     struct stat named {};
-    return fstat(descriptor, &open) == 0 && lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
-        open.st_ino == named.st_ino;
+    return fstat(descriptor, &opened) == 0 && lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+        opened.st_ino == named.st_ino;
 }
 
 // The temporary file, open and locked; -1 with errno set when it cannot be had.
@@ -52,7 +52,7 @@ int LockedTemporary(const std::filesystem::path& temporary)
         int error = locked != 0 || fstat(descriptor, &status) != 0 ? errno : 0;
         if (error == 0 && !S_ISREG(status.st_mode))
             error = EINVAL;
-        // Unless a save that held the lock before us has renamed or removed the file we opened.
+        // A save that held the lock before us may have renamed or removed the file we opened.
         if (error == 0 && SameFile(descriptor, temporary))
             return descriptor;
         close(descriptor);
@@ -76,11 +76,6 @@ bool WriteAll(int descriptor, std::string_view content)
         content.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
-}
-
-std::string_view TextOf(const RegularFile& file)
-{
-    return {reinterpret_cast<const char*>(file.Bytes.data()), file.Bytes.size()};
 }
 
 // 0 when an existing file may be written: its mode has a write permission and the system agrees.
@@ -122,7 +117,7 @@ int Fill(int descriptor, const std::filesystem::path& target, RegularFile& curre
         if (const int error = WritePermission(target))
             return error;
     }
-    const std::string_view old = TextOf(current);
+    const std::string_view old = current.Text();
     splice = edit(old);
     if (exists && old.substr(splice.At, splice.Resume - splice.At) == splice.Added)
         return Unchanged;

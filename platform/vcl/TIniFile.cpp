@@ -243,11 +243,6 @@ std::string FormatFloat(double value)
     return text;
 }
 
-std::string_view TextOf(const RegularFile& file)
-{
-    return {reinterpret_cast<const char*>(file.Bytes.data()), file.Bytes.size()};
-}
-
 }
 
 TIniFile::TIniFile(std::string fileName) : fileName(std::move(fileName)) {}
@@ -258,7 +253,7 @@ std::optional<std::string> TIniFile::ReadString(const std::string& section, cons
         file = ReadRegularFile(fileName);
     if (file.Result != FileRead::Read)
         return std::nullopt;
-    const auto line = IniText(TextOf(file)).Find(section, key).keyLine;
+    const auto line = IniText(file.Text()).Find(section, key).keyLine;
     if (!line)
         return std::nullopt;
     return std::string(Unquote(Trim(line->text.substr(line->text.find('=') + 1))));

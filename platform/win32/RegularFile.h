@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 enum class FileRead { Read, Missing, Failed };
@@ -26,6 +27,8 @@ struct RegularFile {
     int Error = 0;
     std::vector<unsigned char> Bytes;
     FileIdentity Identity;
+
+    std::string_view Text() const { return {reinterpret_cast<const char*>(Bytes.data()), Bytes.size()}; }
 };
 
 // Larger files fail: the libraries the bytes go to count them in int.
