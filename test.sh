@@ -22,4 +22,6 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 export LIBGL_ALWAYS_SOFTWARE=1
 
-ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"
+build_dir=build
+case " ${ORVIK_CMAKE_ARGS:-} " in *" -DORVIK_SANITIZE=ON "*) build_dir=build-asan ;; esac
+ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "$@"

@@ -13,7 +13,7 @@ void Open()
     // A file that cannot be opened leaves the stream failed: every later insertion is dropped.
     Stream = new std::ofstream("korvane.log", std::ios::out);
     *Stream << "Korvane  Debug log." << '\n';
-    *Stream << "2026 orvik developers" << '\n' << '\n';
+    *Stream << "2026 orvik developers" << '\n' << std::endl;
 }
 
 void Close()
@@ -29,7 +29,7 @@ void Close()
 void Line(std::string_view text)
 {
     if (Stream != nullptr)
-        *Stream << text << '\n';
+        *Stream << text << std::endl;
 }
 
 bool Verdict(bool succeeded, std::string_view ok, std::string_view ng)

@@ -12,7 +12,8 @@ extern std::ofstream* Stream;
 void Open();
 void Close();
 
-// Operation, step, callback and result lines: the text and a newline, no flush.
+// Operation, step, callback and result lines: the text, a newline and a flush, like every line, so
+// that the file holds each line as soon as it is written.
 void Line(std::string_view text);
 // The result line of the step just logged; returns the verdict.
 bool Verdict(bool succeeded, std::string_view ok = " [OK]", std::string_view ng = " [NG]");

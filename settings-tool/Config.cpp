@@ -39,6 +39,7 @@ TForm1::~TForm1()
         ini.WriteBool("Boot", "Romcheck", Romcheck);
     } catch (...) {
         // Each write replaces the file whole, so a failed one leaves the file as it was before it.
+        SettingsLost = true;
         Application->HandleException(this);
     }
 }

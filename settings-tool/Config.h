@@ -31,6 +31,9 @@ public:
     bool Romcheck = false;
     int FPS = 0;
 
+    // Set at close when the settings could not be saved: the program then ends with a failure status.
+    static inline bool SettingsLost = false;
+
 private:
     void BuildDesignedForm();
     // The frame rate matters to the game unless it waits for the vertical sync in full screen.

@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include "platform/vcl/Exception.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/win32/WinMain.h"
@@ -12,9 +14,11 @@ int WinMain(HINSTANCE, HINSTANCE, char*, int)
         Application->Run();
     } catch (Exception& exception) {
         Application->ShowException(&exception);
+        return EXIT_FAILURE;
     } catch (...) {
         Exception exception("");
         Application->ShowException(&exception);
+        return EXIT_FAILURE;
     }
-    return 0;
+    return Config::TForm1::SettingsLost ? EXIT_FAILURE : EXIT_SUCCESS;
 }

@@ -117,6 +117,7 @@ TForm1::~TForm1()
         SaveSettings();
     } catch (const Exception& exception) {
         std::fprintf(stderr, "orvik: the settings were not saved: %s\n", exception.Message.c_str());
+        SettingsLost = true;
         Application->HandleException(this);
     }
 }

@@ -62,6 +62,9 @@ public:
     std::int32_t TicksPerSecond = 0;
     std::int32_t DrawsPerSecond = 0;
 
+    // Set at exit when the settings could not be saved: the program then ends with a failure status.
+    static inline bool SettingsLost = false;
+
 private:
     void BuildDesignedForm();
     // Waiting for the vertical sync in full screen fixes the rate at 60 frames a second.

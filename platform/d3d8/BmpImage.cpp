@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/win32/RegularFile.h"
+
 namespace {
 
 constexpr std::size_t FileHeaderSize = 14;
@@ -90,4 +92,11 @@ bool DecodeBmp(const std::vector<BYTE>& file, BmpImage& image)
         }
     }
     return true;
+}
+
+bool LoadBmp(const std::filesystem::path& name, BmpImage& image)
+{
+    image = BmpImage{};
+    const RegularFile file = ReadRegularFile(name);
+    return file.Result == FileRead::Read && DecodeBmp(file.Bytes, image);
 }

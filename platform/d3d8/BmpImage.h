@@ -4,6 +4,7 @@
 #include "platform/win32/WinTypes.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <vector>
 
 struct BmpImage {
@@ -14,3 +15,6 @@ struct BmpImage {
 
 // False, with the image left empty, when the bytes are not a complete bitmap of a known form.
 bool DecodeBmp(const std::vector<BYTE>& file, BmpImage& image);
+// Reads the file whole and decodes it; false, with the image left empty, when it is not a regular
+// file that can be read, or not a bitmap.
+bool LoadBmp(const std::filesystem::path& name, BmpImage& image);

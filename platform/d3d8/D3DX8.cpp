@@ -4,24 +4,6 @@
 #include "platform/d3d8/GlDevice.h"
 
 #include <cmath>
-#include <cstdio>
-
-namespace {
-
-bool ReadWholeFile(const char* name, std::vector<BYTE>& bytes)
-{
-    std::FILE* file = std::fopen(name, "rb");
-    if (file == nullptr)
-        return false;
-    BYTE chunk[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    const bool complete = std::ferror(file) == 0;
-    std::fclose(file);
-    return complete;
-}
-}
 
 HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, const char* srcFile, UINT width, UINT height,
                                      UINT, DWORD, D3DFORMAT, D3DPOOL, DWORD, DWORD, D3DCOLOR colourKey,
@@ -35,9 +17,8 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, const char* srcFi
     if (glDevice == nullptr || srcFile == nullptr || !sizeFromFile || srcInfo != nullptr || palette != nullptr)
         return D3DERR_INVALIDCALL;
 
-    std::vector<BYTE> bytes;
     BmpImage image;
-    if (!ReadWholeFile(srcFile, bytes) || !DecodeBmp(bytes, image))
+    if (!LoadBmp(srcFile, image))
         return D3DXERR_INVALIDDATA;
     if (colourKey != 0)
         for (DWORD& pixel : image.Pixels)

@@ -1,13 +1,14 @@
 #include "platform/dmusic/Loader.h"
 
-#include <SDL.h>
-
-#include <fstream>
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "platform/dmusic/WaveSegment.h"
+#include "platform/win32/RegularFile.h"
 
 namespace {
 
@@ -47,15 +48,45 @@ std::filesystem::path PathOf(const WCHAR* wide)
     return std::filesystem::path(text);
 }
 
+std::uint32_t Little32(const std::vector<std::uint8_t>& bytes, std::size_t at)
+{
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+}
+
+bool IsTag(const std::vector<std::uint8_t>& bytes, std::size_t at, std::string_view tag)
+{
+    return std::equal(tag.begin(), tag.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// The wave's layout only: a format chunk that names channels and a rate, then a data chunk. The
+// samples are decoded once, by the mixer when the segment is downloaded, which refuses what it
+// cannot decode.
 bool IsWave(const std::vector<std::uint8_t>& file)
 {
-    SDL_AudioSpec spec;
-    Uint8* samples = nullptr;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1, &spec, &samples, &length))
+    constexpr std::size_t ChunkHeader = 8;
+    constexpr std::uint32_t FormatSize = 16;
+    if (file.size() < 12 || !IsTag(file, 0, "RIFF") || !IsTag(file, 8, "WAVE"))
         return false;
-    SDL_FreeWAV(samples);
-    return true;
+    bool format = false;
+    for (std::size_t at = 12; file.size() - at >= ChunkHeader;) {
+        const std::uint32_t size = Little32(file, at + 4);
+        const std::size_t body = at + ChunkHeader;
+        if (IsTag(file, at, "data"))
+            return format;
+        if (size > file.size() - body)
+            return false;
+        if (IsTag(file, at, "fmt ")) {
+            const bool channels = size >= FormatSize && (file[body + 2] | file[body + 3] << 8) != 0;
+            format = channels && Little32(file, body + 4) != 0;
+            if (!format)
+                return false;
+        }
+        // Chunks are padded to an even length.
+        at = body + size + (size & 1);
+        if (at > file.size())
+            return false;
+    }
+    return false;
 }
 
 }
@@ -83,19 +114,9 @@ HRESULT Loader::LoadObjectFromFile(REFGUID rguidClassID, REFGUID iidInterfaceID,
         return E_INVALIDARG;
     if (!(iidInterfaceID == IID_IDirectMusicSegment8))
         return E_NOINTERFACE;
-    std::ifstream stream(searchDirectory / PathOf(pwzFilePath), std::ios::binary);
-    if (!stream)
+    RegularFile file = ReadRegularFile(searchDirectory / PathOf(pwzFilePath));
+    if (file.Result != FileRead::Read || !IsWave(file.Bytes))
         return E_FAIL;
-    // Read in one piece: the music waves are megabytes each.
-    stream.seekg(0, std::ios::end);
-    const std::streamoff size = stream.tellg();
-    stream.seekg(0, std::ios::beg);
-    if (size < 0)
-        return E_FAIL;
-    std::vector<std::uint8_t> file(static_cast<std::size_t>(size));
-    stream.read(reinterpret_cast<char*>(file.data()), size);
-    if (!stream || !IsWave(file))
-        return E_FAIL;
-    *ppObject = static_cast<IDirectMusicSegment8*>(new WaveSegment(std::move(file)));
+    *ppObject = static_cast<IDirectMusicSegment8*>(new WaveSegment(std::move(file.Bytes)));
     return S_OK;
 }

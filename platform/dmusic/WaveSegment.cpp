@@ -21,7 +21,11 @@ HRESULT WaveSegment::Download(IUnknown* pAudioPath)
         return S_OK;
     if (Owner)
         return E_FAIL;
-    return performance->DownloadSegment(*this);
+    const HRESULT result = performance->DownloadSegment(*this);
+    // The mixer holds the decoded wave now; the file's bytes would only double it.
+    if (SUCCEEDED(result))
+        std::vector<std::uint8_t>().swap(file);
+    return result;
 }
 
 HRESULT WaveSegment::Unload(IUnknown* pAudioPath)

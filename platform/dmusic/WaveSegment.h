@@ -1,7 +1,7 @@
 #pragma once
-// A segment made of one wave file: the file's bytes as loaded, and while it is downloaded to a
-// performance, the wave decoded into the device's format and the mixer channel it plays on as a
-// secondary segment.
+// A segment made of one wave file: the file's bytes until it is downloaded to a performance, then
+// the wave decoded into the device's format and the mixer channel it plays on as a secondary
+// segment. The bytes go with the download, so a segment is downloaded once.
 #include <cstdint>
 #include <vector>
 

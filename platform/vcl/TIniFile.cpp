@@ -1,20 +1,15 @@
 #include "platform/vcl/TIniFile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 #include <string_view>
-#include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/vcl/Exception.h"
+#include "platform/vcl/FileReplacement.h"
+#include "platform/win32/RegularFile.h"
 
 namespace {
 
@@ -38,92 +33,153 @@ bool SameName(std::string_view a, std::string_view b)
     });
 }
 
-// The file as lines without their ends, remembering whether they ended in CR LF.
-struct IniText {
-    std::vector<std::string> lines;
-    bool crlf = false;
+// One line of the file: its text without the line end, where it starts and where the next begins.
+struct Line {
+    std::string_view text;
+    std::size_t start = 0;
+    std::size_t next = 0;
+    bool ended = false;  // by a line feed
+    bool crlf = false;   // by a carriage return before it
+};
 
-    static IniText Parse(const std::string& content)
+// The file's lines, read in place: a large file is scanned, never copied line by line.
+class IniText {
+public:
+    explicit IniText(std::string_view content) : content(content) {}
+
+    std::optional<Line> LineAt(std::size_t start) const
     {
-        IniText text;
-        std::size_t start = 0;
-        while (start < content.size()) {
-            std::size_t end = content.find('\n', start);
-            if (end == std::string::npos)
-                end = content.size();
-            std::string line = content.substr(start, end - start);
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
-                text.crlf = text.crlf || text.lines.empty();
-            }
-            text.lines.push_back(std::move(line));
-            start = end + 1;
+        if (start >= content.size())
+            return std::nullopt;
+        const std::size_t feed = content.find('\n', start);
+        const std::size_t end = feed == std::string_view::npos ? content.size() : feed;
+        Line line{content.substr(start, end - start), start, end, feed != std::string_view::npos};
+        if (line.ended)
+            ++line.next;
+        if (line.text.ends_with('\r')) {
+            line.text.remove_suffix(1);
+            line.crlf = true;
         }
-        return text;
+        return line;
     }
 
-    std::string Join() const
+    // The start of the first line from `start` on that holds more than blanks: blank lines are
+    // neither sections nor keys, and a file may hold millions of them.
+    std::optional<std::size_t> FilledLine(std::size_t start) const
     {
-        std::string content;
-        for (const std::string& line : lines)
-            content += line + (crlf ? "\r\n" : "\n");
-        return content;
+        for (std::size_t i = start; i < content.size(); ++i) {
+            const char c = content[i];
+            if (c == '\n')
+                start = i + 1;
+            else if (c != ' ' && c != '\t' && c != '\r')
+                return start;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Line> LastLine() const
+    {
+        if (content.empty())
+            return std::nullopt;
+        const std::size_t feed = content.size() >= 2 ? content.rfind('\n', content.size() - 2) : std::string_view::npos;
+        return LineAt(feed == std::string_view::npos ? 0 : feed + 1);
+    }
+
+    // A file whose first line ends in CR LF gets CR LF after every line added to it.
+    std::string_view LineEnd() const
+    {
+        const auto first = LineAt(0);
+        return first && first->crlf ? "\r\n" : "\n";
     }
 
     // The name of a section header line.
-    std::optional<std::string_view> SectionOf(std::size_t index) const
+    static std::optional<std::string_view> SectionOf(const Line& line)
     {
-        std::string_view line = lines[index];
-        if (index == 0 && line.starts_with(ByteOrderMark))
-            line.remove_prefix(ByteOrderMark.size());
-        line = Trim(line);
-        if (!line.starts_with('['))
+        std::string_view text = line.text;
+        if (line.start == 0 && text.starts_with(ByteOrderMark))
+            text.remove_prefix(ByteOrderMark.size());
+        text = Trim(text);
+        if (!text.starts_with('['))
             return std::nullopt;
-        const auto close = line.find(']');
+        const auto close = text.find(']');
         if (close == std::string_view::npos)
             return std::nullopt;
-        return Trim(line.substr(1, close - 1));
+        return Trim(text.substr(1, close - 1));
     }
 
     // The key of a key line.
-    std::optional<std::string_view> KeyOf(std::size_t index) const
+    static std::optional<std::string_view> KeyOf(const Line& line)
     {
-        const std::string_view line = lines[index];
-        const auto equals = line.find('=');
+        const auto equals = line.text.find('=');
         if (equals == std::string_view::npos)
             return std::nullopt;
-        return Trim(line.substr(0, equals));
+        return Trim(line.text.substr(0, equals));
     }
 
     struct Place {
-        std::optional<std::size_t> keyLine;
-        std::optional<std::size_t> sectionEnd;  // where a new key of the section goes
+        std::optional<Line> keyLine;
+        std::optional<Line> sectionEnd;  // the line a new key of the section follows
+        std::optional<Line> last;
     };
 
     Place Find(std::string_view section, std::string_view key) const
     {
         Place place;
+        place.last = LastLine();
         bool inSection = false;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (const auto name = SectionOf(i)) {
+        for (auto start = FilledLine(0); start;) {
+            const auto line = LineAt(*start);
+            start = FilledLine(line->next);
+            if (const auto name = SectionOf(*line)) {
                 inSection = SameName(*name, section);
                 if (inSection && !place.sectionEnd)
-                    place.sectionEnd = i + 1;
+                    place.sectionEnd = line;
                 continue;
             }
             if (!inSection)
                 continue;
-            if (const auto name = KeyOf(i)) {
+            if (const auto name = KeyOf(*line)) {
                 if (SameName(*name, key)) {
-                    place.keyLine = i;
+                    place.keyLine = line;
                     return place;
                 }
             }
-            if (!Trim(lines[i]).empty())
-                place.sectionEnd = i + 1;
+            if (!Trim(line->text).empty())
+                place.sectionEnd = line;
         }
         return place;
     }
+
+    // The edit that sets the key to the value: rewritten in place, added at the end of its section,
+    // or in a new section at the end of the file. Every other byte stays.
+    Splice With(std::string_view section, std::string_view key, std::string_view value) const
+    {
+        const Place place = Find(section, key);
+        const std::string_view end = LineEnd();
+        const std::string entry = std::string(key) + "=" + std::string(value);
+        Splice splice{content.size(), content.size(), {}};
+        std::string& added = splice.Added;
+        if (place.keyLine) {
+            added.append(*KeyOf(*place.keyLine)).append("=").append(value);
+            splice.At = place.keyLine->start;
+            splice.Resume = splice.At + place.keyLine->text.size();
+        } else if (place.sectionEnd) {
+            splice.At = splice.Resume = place.sectionEnd->next;
+            if (!place.sectionEnd->ended)
+                added.append(end);
+            added.append(entry).append(end);
+        } else {
+            if (place.last && !place.last->ended)
+                added.append(end);
+            if (place.last && !Trim(place.last->text).empty())
+                added.append(end);
+            added.append("[").append(section).append("]").append(end).append(entry).append(end);
+        }
+        return splice;
+    }
+
+private:
+    std::string_view content;
 };
 
 // Private-profile values lose one pair of enclosing quotes.
@@ -187,92 +243,29 @@ std::string FormatFloat(double value)
     return text;
 }
 
-enum class FileState { Missing, Read, Unreadable };
-
-FileState ReadFile(const std::string& fileName, std::string& content)
-{
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) {
-        struct stat status {};
-        return stat(fileName.c_str(), &status) != 0 && errno == ENOENT ? FileState::Missing : FileState::Unreadable;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        return FileState::Unreadable;
-    content = text.str();
-    return FileState::Read;
-}
-
-bool WriteAll(int descriptor, const std::string& content)
-{
-    std::size_t written = 0;
-    while (written < content.size()) {
-        const ssize_t n = write(descriptor, content.data() + written, content.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Writes a temporary file beside the target and renames it over the target, so that a reader
-// sees the old file or the new one, never a part of it.
-bool ReplaceFile(const std::string& fileName, const std::string& content)
-{
-    std::string temporary = fileName + ".XXXXXX";
-    const int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0)
-        return false;
-    struct stat status {};
-    const mode_t mode = stat(fileName.c_str(), &status) == 0 ? status.st_mode & 07777 : 0644;
-    const bool written = WriteAll(descriptor, content) && fchmod(descriptor, mode) == 0 && fsync(descriptor) == 0;
-    const bool closed = close(descriptor) == 0;
-    if (written && closed && rename(temporary.c_str(), fileName.c_str()) == 0)
-        return true;
-    unlink(temporary.c_str());
-    return false;
-}
-
 }
 
 TIniFile::TIniFile(std::string fileName) : fileName(std::move(fileName)) {}
 
 std::optional<std::string> TIniFile::ReadString(const std::string& section, const std::string& key) const
 {
-    std::string content;
-    if (ReadFile(fileName, content) != FileState::Read)
+    if (!StillOnDisk(file, fileName))
+        file = ReadRegularFile(fileName);
+    if (file.Result != FileRead::Read)
         return std::nullopt;
-    const IniText text = IniText::Parse(content);
-    const auto place = text.Find(section, key);
-    if (!place.keyLine)
+    const auto line = IniText(file.Text()).Find(section, key).keyLine;
+    if (!line)
         return std::nullopt;
-    const std::string_view line = text.lines[*place.keyLine];
-    return std::string(Unquote(Trim(line.substr(line.find('=') + 1))));
+    return std::string(Unquote(Trim(line->text.substr(line->text.find('=') + 1))));
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value)
 {
-    std::string content;
-    if (ReadFile(fileName, content) == FileState::Unreadable)
-        throw Exception("Unable to write to " + fileName);
-    IniText text = IniText::Parse(content);
-    const auto place = text.Find(section, key);
-    if (place.keyLine) {
-        std::string& line = text.lines[*place.keyLine];
-        line = std::string(*text.KeyOf(*place.keyLine)) + "=" + value;
-    } else if (place.sectionEnd) {
-        text.lines.insert(text.lines.begin() + static_cast<std::ptrdiff_t>(*place.sectionEnd), key + "=" + value);
-    } else {
-        if (!text.lines.empty() && !Trim(text.lines.back()).empty())
-            text.lines.emplace_back();
-        text.lines.push_back("[" + section + "]");
-        text.lines.push_back(key + "=" + value);
-    }
-    if (!ReplaceFile(fileName, text.Join()))
-        throw Exception("Unable to write to " + fileName);
+    const int error = ReplaceFile(fileName, file, [&](std::string_view content) {
+        return IniText(content).With(section, key, value);
+    });
+    if (error != 0)
+        throw Exception("Unable to write to " + fileName + ": " + std::strerror(error));
 }
 
 int TIniFile::ReadInteger(const std::string& section, const std::string& key, int defaultValue) const

@@ -2,12 +2,15 @@
 // The settings file class: INI text read and written with the Windows private-profile rules.
 // A missing file reads as defaults; each write rewrites an existing key in place, appends a missing
 // key at the end of its section and a missing section at the end of the file, and keeps every other
-// line. Section and key names compare without regard to case. A write goes to a temporary file beside
-// the real one, which then replaces it; a write that fails raises Exception and leaves the file as it was.
+// line. Section and key names compare without regard to case. Every call sees the file as it is on
+// disk: the bytes last read are kept and read again when the file has changed since. Each write
+// replaces the file whole (FileReplacement); one that fails raises Exception, with the system's
+// reason, and leaves the file as it was.
 #include <optional>
 #include <string>
 
 #include "platform/vcl/TObject.h"
+#include "platform/win32/RegularFile.h"
 
 class TIniFile : public TObject {
 public:
@@ -33,4 +36,5 @@ private:
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
 
     std::string fileName;
+    mutable RegularFile file;
 };

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -78,17 +79,18 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
 
-    bool Exited()
+    // The exit status within five seconds, 128 for a signal, -1 while it still runs.
+    int ExitStatus()
     {
         for (int i = 0; i < 100; ++i) {
             int status = 0;
             if (waitpid(pid, &status, WNOHANG) == pid) {
                 pid = 0;
-                return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        return false;
+        return -1;
     }
 
     pid_t pid = 0;
@@ -123,7 +125,7 @@ TEST_F(SettingsTool, ClicksThroughAChangeAndWritesTheFileAtClose)
     const Screenshot changed = OfForm();
     EXPECT_LT(Darkest(changed, 40, 96, 150, 166), Black) << "ignoring the vsync enables the frame rate";
     Click(88, 324);  // OK
-    ASSERT_TRUE(Exited());
+    ASSERT_EQ(ExitStatus(), 0);
 
     const TIniFile ini("./orvik.ini");
     EXPECT_EQ(ini.ReadInteger("Conf", "Top", -1), FormTop);
@@ -143,10 +145,37 @@ TEST_F(SettingsTool, CtrlCAndSigtermCloseItAndWriteTheFile)
         scratch.Write("orvik.ini", "[Conf]\nTop=40\nLeft=30\n\n[Screen]\nFPS=0\n");
         Start();
         ASSERT_EQ(kill(pid, signal), 0);
-        ASSERT_TRUE(Exited());
+        ASSERT_EQ(ExitStatus(), 0);
         EXPECT_EQ(scratch.Read("orvik.ini"),
             "[Conf]\nTop=40\nLeft=30\n\n[Screen]\nFPS=0\nWindowMode=1\nNoVSync=1\n\n[Boot]\nRomcheck=1\n");
     }
+}
+
+// The save at close writes through a link to the file it names; a read-only file is reported,
+// stays as it was, and the tool ends with a failure status.
+TEST_F(SettingsTool, SavesThroughALinkAndReportsAReadOnlyFile)
+{
+    namespace fs = std::filesystem;
+    const ScratchDirectory scratch;
+    const std::string original = "[Conf]\nTop=40\nLeft=30\n";
+    scratch.Write("settings/orvik.ini", original);
+    fs::create_symlink("settings/orvik.ini", "orvik.ini");
+    Start();
+    Click(88, 324);  // OK
+    ASSERT_EQ(ExitStatus(), 0);
+    EXPECT_TRUE(fs::is_symlink("orvik.ini"));
+    EXPECT_EQ(TIniFile("settings/orvik.ini").ReadInteger("Boot", "Romcheck", -1), 1);
+
+    scratch.Write("settings/orvik.ini", original);
+    fs::permissions("settings/orvik.ini", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    Start();
+    Click(88, 324);  // OK
+    ASSERT_EQ(std::system("box=$(timeout 10 xdotool search --sync --onlyvisible --name '^orvikconf$' | head -1) && "
+                          "[ -n \"$box\" ] && sleep 0.3 && xdotool windowfocus --sync $box key Return"),
+              0)
+        << "no message box";
+    EXPECT_EQ(ExitStatus(), 1);
+    EXPECT_EQ(scratch.Read("settings/orvik.ini"), original);
 }
 
 }

@@ -122,7 +122,7 @@ TEST(DialogFile, AFailedWriteIsReportedAndTheOldFileStays)
     Application->OnException = [&](TObject*, Exception* exception) { reported = exception->Message; };
     delete new TForm1(nullptr);
     Application->OnException = nullptr;
-    EXPECT_EQ(reported, "Unable to write to ./orvik.ini");
+    EXPECT_EQ(reported, "Unable to write to ./orvik.ini: Is a directory");
     EXPECT_TRUE(std::filesystem::is_directory("orvik.ini"));
 }
 

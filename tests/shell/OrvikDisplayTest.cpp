@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -348,12 +349,21 @@ TEST_F(Orvik, FirstStartAndEscLeaveTheWholeTraceAndTheDefaultSettings)
     Start();
     EXPECT_EQ(Output("xdotool getwindowgeometry " + window + " | tail -2"),
               "  Position: 0,0 (screen: 0)\n  Geometry: 640x480\n");
-    ASSERT_EQ(Quit(), 0);
-
     const std::vector<std::string> display = Lines(Output("xdotool getdisplaygeometry | tr ' ' '\\n'"));
     ASSERT_EQ(display.size(), 2u);
-    ExpectTrace(scratch.Read("korvane.log"), ExpectedTrace(display[0], display[1]));
+    const std::string trace = ExpectedTrace(display[0], display[1]);
+    WaitUntilDrawing();
+    {
+        SCOPED_TRACE("every start-up line is in the file while the game runs");
+        ExpectTrace(scratch.Read("korvane.log"), trace.substr(0, trace.find("<TalEngine::teDisposeTalEngine>")));
+    }
+    ASSERT_EQ(Quit(), 0);
+
+    ExpectTrace(scratch.Read("korvane.log"), trace);
     EXPECT_EQ(scratch.Read("orvik.ini"), FirstStartIni);
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(static_cast<mode_t>(fs::status(scratch.Path() / "orvik.ini").permissions()), 0644 & ~mask);
 }
 
 TEST_F(Orvik, KeepsTheSettingsToolsKeysAddsItsOwnAndClampsTheFrameRate)
@@ -415,23 +425,74 @@ TEST_F(Orvik, RunsWhenTheLogCannotBeWritten)
     EXPECT_EQ(scratch.Read("orvik.ini"), FirstStartIni);
 }
 
-// A directory in the settings file's place cannot be replaced by the written file.
-TEST_F(Orvik, ReportsSettingsThatCannotBeSavedAndEndsCleanly)
+// A settings file that cannot be replaced: the save at exit says why, the program ends with a
+// failure status and the file stays as it was. The superuser may write any file, but not one whose
+// mode makes it read-only.
+TEST_F(Orvik, ReportsSettingsThatCannotBeSavedAndEndsWithAFailure)
 {
     LinkAssets();
-    fs::create_directory(scratch.Path() / "orvik.ini");
+    const fs::path ini = scratch.Path() / "orvik.ini";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+        std::function<bool()> kept;
+    } cases[] = {
+        {"directory", [&] { fs::create_directory(ini); }, "Is a directory", [&] { return fs::is_directory(ini); }},
+        {"read-only file",
+         [&] {
+             scratch.Write("orvik.ini", "[Etc]\nHiScore=5\n");
+             fs::permissions(ini, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         },
+         "Permission denied",
+         [&] {
+             return scratch.Read("orvik.ini") == "[Etc]\nHiScore=5\n" &&
+                 fs::status(ini).permissions() == (fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         }},
+        {"link to the null device", [&] { fs::create_symlink("/dev/null", ini); }, "Invalid argument",
+         [&] { return fs::is_symlink(ini) && fs::read_symlink(ini) == "/dev/null"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(ini);
+        c.make();
+        Start();
+        Focus();
+        std::system("xdotool keydown Escape sleep 0.1 keyup Escape");
+        std::string box = Output("timeout 10 xdotool search --sync --onlyvisible --name '^Korvane NewVer\\.$' | head -1");
+        ASSERT_FALSE(box.empty()) << "no message box";
+        box.pop_back();
+        EXPECT_EQ(Exited(0ms), -1) << "the box waits for the player";
+        std::system(("xdotool windowfocus --sync " + box + " key Return").c_str());
+        EXPECT_EQ(Exited(5s), 1);
+        EXPECT_NE(scratch.Read("stderr.txt").find(std::string("orvik: the settings were not saved: Unable to write to "
+                                                              "./orvik.ini: ") + c.reason),
+                  std::string::npos)
+            << scratch.Read("stderr.txt");
+        EXPECT_TRUE(c.kept());
+        EXPECT_FALSE(fs::exists(scratch.Path() / "orvik.ini.saving"));
+        EXPECT_NE(scratch.Read("korvane.log").find("\nEnd of Log.\n"), std::string::npos);
+    }
+}
+
+// The save at exit writes through a link to the file it names, keeping that file's mode, and takes
+// over the temporary file that a save killed half-way left beside it.
+TEST_F(Orvik, SavesThroughALinkAndTakesOverWhatAKilledSaveLeft)
+{
+    LinkAssets();
+    scratch.Write("settings/orvik.ini", "[Etc]\nHiScore=5\n");
+    scratch.Write("settings/orvik.ini.saving", "[Form]\nTo");
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(scratch.Path() / "settings/orvik.ini", mode);
+    fs::create_symlink("settings/orvik.ini", scratch.Path() / "orvik.ini");
     Start();
-    Focus();
-    std::system("xdotool keydown Escape sleep 0.1 keyup Escape");
-    std::string box = Output("timeout 10 xdotool search --sync --onlyvisible --name '^Korvane NewVer\\.$' | head -1");
-    ASSERT_FALSE(box.empty()) << "no message box";
-    box.pop_back();
-    EXPECT_EQ(Exited(0ms), -1) << "the box waits for the player";
-    std::system(("xdotool windowfocus --sync " + box + " key Return").c_str());
-    EXPECT_EQ(Exited(5s), 0);
-    EXPECT_NE(scratch.Read("stderr.txt").find("orvik: the settings were not saved: "), std::string::npos);
-    EXPECT_TRUE(fs::is_directory(scratch.Path() / "orvik.ini"));
-    EXPECT_NE(scratch.Read("korvane.log").find("\nEnd of Log.\n"), std::string::npos);
+    ASSERT_EQ(Quit(), 0);
+    EXPECT_TRUE(fs::is_symlink(scratch.Path() / "orvik.ini"));
+    EXPECT_EQ(scratch.Read("settings/orvik.ini"),
+              "[Etc]\nHiScore=5\n\n[Form]\nTop=0\nLeft=0\n\n[Screen]\nFPS=1\nWindowMode=1\nNoVSync=1\nSpriteOfs=0\n\n"
+              "[Boot]\nRomcheck=1\n");
+    EXPECT_EQ(fs::status(scratch.Path() / "settings/orvik.ini").permissions(), mode);
+    EXPECT_FALSE(fs::exists(scratch.Path() / "settings/orvik.ini.saving"));
 }
 
 TEST_F(Orvik, ShowsTheTitleAndThenTheDemo)

@@ -53,6 +53,21 @@ TEST_P(IniRead, GivesValueOrDefault)
 INSTANTIATE_TEST_SUITE_P(Cases, IniRead, testing::ValuesIn(ReadCases),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
+// One object, the file changed behind it: every call sees the file as it is now.
+TEST(IniRead, EachCallSeesTheFileAsItIsNow)
+{
+    const ScratchDirectory scratch;
+    TIniFile ini("./orvik.ini");
+    EXPECT_EQ(ini.ReadInteger("Screen", "FPS", 1), 1);
+    scratch.Write("orvik.ini", "[Screen]\nFPS=2\n");
+    EXPECT_EQ(ini.ReadInteger("Screen", "FPS", 1), 2);
+    scratch.Write("orvik.ini", "[Screen]\nFPS=10\n[Conf]\nTop=3\n");
+    ini.WriteInteger("Screen", "FPS", 0);
+    EXPECT_EQ(scratch.Read("orvik.ini"), "[Screen]\nFPS=0\n[Conf]\nTop=3\n");
+    std::filesystem::remove("orvik.ini");
+    EXPECT_EQ(ini.ReadInteger("Screen", "FPS", 1), 1);
+}
+
 TEST(IniWrite, CreatesFileWithSectionsInWriteOrder)
 {
     const ScratchDirectory scratch;
@@ -111,7 +126,7 @@ TEST(IniWrite, FailureRaisesAndLeavesNoTrace)
         directory.WriteInteger("Screen", "FPS", 1);
         FAIL() << "no exception";
     } catch (const Exception& exception) {
-        EXPECT_EQ(exception.Message, "Unable to write to ./orvik.ini");
+        EXPECT_EQ(exception.Message, "Unable to write to ./orvik.ini: Is a directory");
     }
     EXPECT_TRUE(std::filesystem::is_directory("orvik.ini"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1) << "a temporary file was left";
@@ -139,7 +154,7 @@ TEST(IniFuzz, RandomContentAndEditsKeepOtherKeys)
         (void)ini.ReadFloat("Screen", "FPS", 1);
 
         ini.WriteInteger("Fuzz", "Kept", round);
-        const int value = static_cast<int>(random()) - 1000000;
+        const int value = static_cast<int>(random() >> 1) - 1000000;
         const char* section = random() % 2 ? "Screen" : "Etc";
         ini.WriteInteger(section, "FPS", value);
         ini.WriteFloat(section, "Ofs", value / 7.0);

@@ -1,0 +1,27 @@
+#pragma once
+// Replacing a file whole. The new content goes to a temporary file beside the file (beside the file
+// a link names, so the link stays), which then takes the file's place: a reader sees the old file
+// or the new one, never a part. The temporary file has one fixed name, locked while a save uses it:
+// a save that was killed leaves at most that one, and the next save takes it over.
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/win32/RegularFile.h"
+
+// An edit of a file: the bytes from At up to Resume give way to Added.
+struct Splice {
+    std::size_t At = 0;
+    std::size_t Resume = 0;
+    std::string Added;
+};
+
+// The file's owner and mode are kept; a new file gets 0644 less the umask. A file that is not a
+// regular file, or that its mode or the system does not let us write, is not replaced; an edit that
+// changes nothing leaves the file alone. `current` is the file as last read: it is read again only
+// when the file on disk has changed since, and holds the new file after a save. Returns 0, or the
+// system's error number with the file as it was.
+int ReplaceFile(const std::filesystem::path& name, RegularFile& current,
+                const std::function<Splice(std::string_view)>& edit);

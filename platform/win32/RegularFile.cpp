@@ -1,0 +1,101 @@
+#include "platform/win32/RegularFile.h"
+
+#include <cerrno>
+#include <climits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+FileIdentity IdentityOf(const struct stat& status)
+{
+    constexpr std::int64_t Billion = 1'000'000'000;
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), status.st_size,
+            status.st_mtim.tv_sec * Billion + status.st_mtim.tv_nsec, status.st_ctim.tv_sec * Billion + status.st_ctim.tv_nsec};
+}
+
+RegularFile Failure(int error)
+{
+    RegularFile file;
+    file.Result = error == ENOENT ? FileRead::Missing : FileRead::Failed;
+    file.Error = error;
+    return file;
+}
+
+}
+
+RegularFile ReadRegularFile(const std::filesystem::path& name)
+{
+    // Non-blocking, so that opening a pipe with no writer does not wait for one.
+    const int descriptor = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return Failure(errno);
+    struct stat status {};
+    int error = 0;
+    if (fstat(descriptor, &status) != 0)
+        error = errno;
+    else if (S_ISDIR(status.st_mode))
+        error = EISDIR;
+    else if (!S_ISREG(status.st_mode))
+        error = EINVAL;
+    else if (status.st_size > INT_MAX)
+        error = EFBIG;
+    RegularFile file;
+    if (error == 0) {
+        file.Bytes.resize(static_cast<std::size_t>(status.st_size));
+        std::size_t got = 0;
+        unsigned char more[4096];
+        // The file may have changed size since fstat: read to its end, whatever it is now.
+        for (;;) {
+            const bool inPlace = got < file.Bytes.size();
+            unsigned char* const into = inPlace ? file.Bytes.data() + got : more;
+            const std::size_t room = inPlace ? file.Bytes.size() - got : sizeof more;
+            const ssize_t n = read(descriptor, into, room);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                error = errno;
+                break;
+            }
+            if (n == 0)
+                break;
+            if (!inPlace)
+                file.Bytes.insert(file.Bytes.end(), more, more + n);
+            got += static_cast<std::size_t>(n);
+            if (got > INT_MAX) {
+                error = EFBIG;
+                break;
+            }
+        }
+        file.Bytes.resize(got);
+    }
+    close(descriptor);
+    if (error != 0)
+        return Failure(error);
+    file.Result = FileRead::Read;
+    file.Identity = IdentityOf(status);
+    return file;
+}
+
+std::optional<FileIdentity> IdentityOf(int descriptor)
+{
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0)
+        return std::nullopt;
+    return IdentityOf(status);
+}
+
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& name)
+{
+    struct stat status {};
+    if (stat(name.c_str(), &status) != 0)
+        return std::nullopt;
+    return IdentityOf(status);
+}
+
+bool StillOnDisk(const RegularFile& file, const std::filesystem::path& name)
+{
+    return file.Result == FileRead::Read && IdentityOf(name) == file.Identity;
+}

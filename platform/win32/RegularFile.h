@@ -1,0 +1,42 @@
+#pragma once
+// Reading a file whole. Only a regular file is read (a link counts as the file it names): a
+// directory, a device or a pipe fails as a file that cannot be read does, on every file system.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+enum class FileRead { Read, Missing, Failed };
+
+// What tells one state of a file from another without reading it: a file replaced, written or
+// touched since has another identity.
+struct FileIdentity {
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    std::int64_t Size = 0;
+    std::int64_t Modified = 0;  // nanoseconds
+    std::int64_t Changed = 0;   // nanoseconds
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
+struct RegularFile {
+    FileRead Result = FileRead::Failed;
+    // The system's error number when the file was not read.
+    int Error = 0;
+    std::vector<unsigned char> Bytes;
+    FileIdentity Identity;
+
+    std::string_view Text() const { return {reinterpret_cast<const char*>(Bytes.data()), Bytes.size()}; }
+};
+
+// Larger files fail: the libraries the bytes go to count them in int.
+RegularFile ReadRegularFile(const std::filesystem::path& name);
+
+// The identity of the open file, or of the file at the name (through links); nullopt without one.
+std::optional<FileIdentity> IdentityOf(int descriptor);
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& name);
+
+// True when a file read is still what the name holds on disk, so it need not be read again.
+bool StillOnDisk(const RegularFile& file, const std::filesystem::path& name);
