@@ -49,6 +49,13 @@ constexpr double CrowdingCost = 3.0;
 constexpr float LowestComfortableY = 260.0f;
 constexpr double HeightCost = 0.05;
 
+// A hit on the boss is worth more than its 10 points, and so is flying under it: the boss must fall
+// before the recording's play ends.
+constexpr double BossHitValue = 100.0;
+constexpr float BossAlignWidth = 64.0f;
+constexpr double BossAlignValue = 2.0;
+constexpr std::int32_t BossLayer = 5;
+
 template <typename Result>
 struct Child {
     pid_t Pid;
@@ -106,6 +113,14 @@ double Crowding(float x, float y)
 
 }
 
+const KVBoss* StageBoss()
+{
+    for (const TalBehave* object = TalBehave::Heads[BossLayer]; object != nullptr; object = object->Next)
+        if (const auto* const boss = dynamic_cast<const KVBoss*>(object))
+            return boss;
+    return nullptr;
+}
+
 Autopilot::Autopilot(HeadlessGame& game, PlayRange range, int workers) : Game(game), Range(range), Workers(workers)
 {
 }
@@ -122,6 +137,8 @@ Autopilot::Stretch Autopilot::Play(int choice, std::int32_t entry, std::int32_t 
 {
     Stretch stretch{false, 0, 0.0, 0.0};
     const std::int32_t startScore = Game.State().Score;
+    const KVBoss* const boss = StageBoss();
+    const std::int32_t startBossHP = boss != nullptr ? boss->HP : 0;
     for (std::int32_t i = 0; i < ticks; ++i) {
         const std::int32_t e = entry + i;
         if (e < TalInput::DemoLength)
@@ -137,8 +154,15 @@ Autopilot::Stretch Autopilot::Play(int choice, std::int32_t entry, std::int32_t 
             stretch.Crowding += Crowding(state.PlayerX, state.PlayerY);
             if (state.PlayerY < LowestComfortableY)
                 stretch.Value -= HeightCost * static_cast<double>(LowestComfortableY - state.PlayerY);
+            if (const KVBoss* const target = StageBoss()) {
+                const float off = std::abs(target->Position[0] - state.PlayerX);
+                if (off < BossAlignWidth)
+                    stretch.Value += BossAlignValue * static_cast<double>(1.0f - off / BossAlignWidth);
+            }
         }
     }
+    const KVBoss* const bossAfter = StageBoss();
+    stretch.Value += BossHitValue * static_cast<double>(startBossHP - (bossAfter != nullptr ? bossAfter->HP : 0));
     stretch.Value += static_cast<double>(Game.State().Score - startScore) - stretch.Crowding;
     if (stretch.Died)
         stretch.Value = DeathValue + ValuePerTickAlive * stretch.TicksAlive;

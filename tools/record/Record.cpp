@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/TalEngine.h"
-#include "game/bosses/KVBoss.h"
+#include "game/player/KVPlayer.h"
 #include "shell/HeadlessGame.h"
 #include "tools/record/Autopilot.h"
 #include "tools/record/RecordingFile.h"
@@ -21,28 +21,26 @@ constexpr std::int32_t MaxReplayTicks = 100000;
 
 constexpr PlayRange Ranges[3] = {{1, 314, 6678}, {2, 324, 11454}, {3, 304, 10556}};
 
-bool BossAlive()
-{
-    for (const TalBehave* object = TalBehave::Heads[5]; object != nullptr; object = object->Next)
-        if (dynamic_cast<const KVBoss*>(object) != nullptr)
-            return true;
-    return false;
-}
-
 RecordedOutcome Replay(HeadlessGame& game, std::int32_t stage, const std::vector<std::uint32_t>& masks)
 {
     game.ReplayFrom(masks.data());
     game.Start(true, stage);
     RecordedOutcome outcome{0, false, 0, 0, 0};
     bool bossSeen = false;
+    std::int32_t lastPlayerState = -1;
     for (std::int32_t tick = 1; tick <= MaxReplayTicks; ++tick) {
         game.Tick(0);
         const HeadlessState state = game.State();
+        const bool bossAlive = StageBoss() != nullptr;
+        if (bossAlive && !bossSeen)
+            std::printf("stage %d: boss in tick %d\n", stage, tick);
         // The scene that requests the title is gone by the end of its tick, and its boss with it.
-        const bool alive = state.RequestedScene == TITLE || BossAlive();
-        if (bossSeen && !alive && outcome.BossTick == 0)
+        if (bossSeen && !bossAlive && state.RequestedScene != TITLE && outcome.BossTick == 0)
             outcome.BossTick = tick;
-        bossSeen = bossSeen || alive;
+        bossSeen = bossSeen || bossAlive;
+        if (state.PlayerState == KVPlayer::Dying && lastPlayerState != KVPlayer::Dying)
+            std::printf("stage %d: ship lost in tick %d\n", stage, tick);
+        lastPlayerState = state.PlayerState;
         if (state.RequestedScene == TITLE) {
             outcome.TitleTick = tick;
             outcome.StageClear = state.Lives >= 0;
