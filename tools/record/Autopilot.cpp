@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "engine/ENDamager.h"
+#include "game/bosses/KVBoss.h"
 #include "game/player/KVPlayer.h"
 
 namespace {

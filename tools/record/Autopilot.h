@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/TalInput.h"
-#include "game/bosses/KVBoss.h"
 #include "shell/HeadlessGame.h"
 
 // Where a recording holds play: its entries First .. Last - 1; the rest is zero.
@@ -17,6 +16,8 @@ struct PlayRange {
     std::int32_t First;
     std::int32_t Last;
 };
+
+class KVBoss;
 
 // The boss of the first three stages while it lives, else null.
 const KVBoss* StageBoss();

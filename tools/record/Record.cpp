@@ -9,6 +9,7 @@
 
 #include "engine/TalEngine.h"
 #include "game/player/KVPlayer.h"
+#include "game/state/GameState.h"
 #include "shell/HeadlessGame.h"
 #include "tools/record/Autopilot.h"
 #include "tools/record/RecordingFile.h"
@@ -28,6 +29,8 @@ RecordedOutcome Replay(HeadlessGame& game, std::int32_t stage, const std::vector
     RecordedOutcome outcome{0, false, 0, 0, 0};
     bool bossSeen = false;
     std::int32_t lastPlayerState = -1;
+    std::int32_t lastChain = 0;
+    std::int32_t items = 0;
     for (std::int32_t tick = 1; tick <= MaxReplayTicks; ++tick) {
         game.Tick(0);
         const HeadlessState state = game.State();
@@ -41,11 +44,14 @@ RecordedOutcome Replay(HeadlessGame& game, std::int32_t stage, const std::vector
         if (state.PlayerState == KVPlayer::Dying && lastPlayerState != KVPlayer::Dying)
             std::printf("stage %d: ship lost in tick %d\n", stage, tick);
         lastPlayerState = state.PlayerState;
+        items += GameState::Chain > lastChain ? GameState::Chain - lastChain : 0;
+        lastChain = GameState::Chain;
         if (state.RequestedScene == TITLE) {
             outcome.TitleTick = tick;
             outcome.StageClear = state.Lives >= 0;
             outcome.Score = state.Score;
             outcome.Lives = state.Lives;
+            std::printf("stage %d: %d bonus items collected\n", stage, items);
             break;
         }
     }
