@@ -12,6 +12,7 @@
 #include "engine/ENDamager.h"
 #include "game/bosses/KVBoss.h"
 #include "game/player/KVPlayer.h"
+#include "game/state/GameState.h"
 
 namespace {
 
@@ -56,6 +57,8 @@ constexpr double BossHitValue = 100.0;
 constexpr float BossAlignWidth = 64.0f;
 constexpr double BossAlignValue = 2.0;
 constexpr std::int32_t BossLayer = 5;
+// A collected bonus item is worth more than its points: the chain arms the spread shot.
+constexpr double ItemValue = 400.0;
 
 template <typename Result>
 struct Child {
@@ -140,6 +143,7 @@ Autopilot::Stretch Autopilot::Play(int choice, std::int32_t entry, std::int32_t 
     const std::int32_t startScore = Game.State().Score;
     const KVBoss* const boss = StageBoss();
     const std::int32_t startBossHP = boss != nullptr ? boss->HP : 0;
+    std::int32_t chain = GameState::Chain;
     for (std::int32_t i = 0; i < ticks; ++i) {
         const std::int32_t e = entry + i;
         if (e < TalInput::DemoLength)
@@ -151,6 +155,9 @@ Autopilot::Stretch Autopilot::Play(int choice, std::int32_t entry, std::int32_t 
             break;
         }
         ++stretch.TicksAlive;
+        if (GameState::Chain > chain)
+            stretch.Value += ItemValue * static_cast<double>(GameState::Chain - chain);
+        chain = GameState::Chain;
         if (state.PlayerState == KVPlayer::Control) {
             stretch.Crowding += Crowding(state.PlayerX, state.PlayerY);
             if (state.PlayerY < LowestComfortableY)
