@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/DebugLog.h"
+#include "engine/SceneTick.h"
 #include "engine/TalAscii.h"
 #include "engine/TalEngine.h"
 #include "engine/TalInput.h"
@@ -176,33 +177,9 @@ void TForm1::RunTicks()
 
 void TForm1::Tick(bool drawn)
 {
-    if ((TalEngine::Flags & 1) == 0)
-        TalEngine::teCreateScene();
-    TalInput::Instance->Update();
-    TalEngine* const scene = TalEngine::CurrentScene;
-    scene->Update();
-    scene->Collide();
-    scene->PostUpdate();
-    if (drawn) {
-        // Without a device the scene still draws into the batch, which then renders nothing.
-        IDirect3DDevice8* const device = TalX::txmDev8;
-        if (device != nullptr) {
-            device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
-            device->BeginScene();
-        }
-        scene->Draw();
-        if (device != nullptr) {
-            device->EndScene();
-            device->Present(nullptr, nullptr, nullptr, nullptr);
-        }
+    Running = RunSceneTick(drawn, Running, [] { TalInput::Instance->Update(); });
+    if (drawn)
         ++DrawsThisSecond;
-    }
-    TalEngine::teCheckSceneChange();
-    const TalInput& input = *TalInput::Instance;
-    if (((input.Replay ? input.ReplayCurrent : input.Current) & InputQuit) != 0)
-        Running = false;
-    if ((TalEngine::Flags & 2) == 0 || !Running)
-        TalEngine::teDeleteScene();
     ++TicksThisSecond;
 }
 

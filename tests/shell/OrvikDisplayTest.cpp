@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -505,6 +507,65 @@ TEST_F(Orvik, ShowsTheTitleAndThenTheDemo)
     // The demo's score line: "SCORE" in white at the top left.
     EXPECT_TRUE(ShowsWithin(30s, [](const Screenshot& shot) { return White(shot, 16, 0, 96, 16) > 100; }))
         << "the demo's score display";
+    EXPECT_EQ(Quit(), 0);
+}
+
+// The pixels that are white in one shot and not in the other.
+int WhiteChanges(const Screenshot& a, const Screenshot& b)
+{
+    if (a.width != b.width || a.height != b.height)
+        return 0;
+    const auto white = [](const unsigned char* p) { return p[0] > 240 && p[1] > 240 && p[2] > 240; };
+    int changes = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            changes += white(a.Pixel(x, y)) != white(b.Pixel(x, y));
+    return changes;
+}
+
+// The ship's light grey (c8d0e0) fills much of its 48-pixel picture; nothing else on the field
+// packs as much of it into one box. The centre of the box that holds the most, or none.
+std::optional<std::pair<int, int>> ShipCentre(const Screenshot& shot)
+{
+    constexpr int Box = 48;
+    constexpr int Step = 8;
+    constexpr int Enough = 200;
+    const auto shipGrey = [](const unsigned char* p) {
+        return std::abs(p[0] - 0xc8) < 8 && std::abs(p[1] - 0xd0) < 8 && std::abs(p[2] - 0xe0) < 8;
+    };
+    int best = 0;
+    std::pair<int, int> centre;
+    for (int top = 16; top + Box <= 480; top += Step)
+        for (int left = 0; left + Box <= 640; left += Step) {
+            const int count = shot.Count(left, top, left + Box, top + Box, shipGrey);
+            if (count > best) {
+                best = count;
+                centre = {left + Box / 2, top + Box / 2};
+            }
+        }
+    if (best < Enough)
+        return std::nullopt;
+    return centre;
+}
+
+// Without recorded play the demo ship flies in straight up to (320, 383), waits there and scores
+// nothing, until the game is over.
+TEST_F(Orvik, TheDemoShipFliesAndScores)
+{
+    LinkAssets();
+    scratch.Write("orvik.ini", "[Boot]\nRomcheck=0\n");
+    Start();
+    const auto scoreShown = [](const Screenshot& shot) { return White(shot, 16, 0, 96, 16) > 100; };
+    ASSERT_TRUE(ShowsWithin(30s, scoreShown)) << "the demo's score display";
+    const Screenshot firstScore = Screenshot::Take(96, 0, 128, 16);
+    EXPECT_TRUE(ShowsWithin(40s, [](const Screenshot& shot) {
+        const auto ship = ShipCentre(shot);
+        return ship && (std::abs(ship->first - 320) > 32 || ship->second < 383 - 32);
+    })) << "the ship off the line it entered on";
+    // A changed digit turns dozens of white pixels; a star behind the text only a few.
+    EXPECT_TRUE(ShowsWithin(20s, [&](const Screenshot& shot) {
+        return scoreShown(shot) && WhiteChanges(Screenshot::Take(96, 0, 128, 16), firstScore) > 24;
+    })) << "the score counting";
     EXPECT_EQ(Quit(), 0);
 }
 
