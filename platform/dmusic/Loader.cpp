@@ -59,8 +59,7 @@ bool IsTag(const std::vector<std::uint8_t>& bytes, std::size_t at, std::string_v
 }
 
 // The wave's layout only: a format chunk that names channels and a rate, then a data chunk. The
-// samples are decoded once, by the mixer when the segment is downloaded, which refuses what it
-// cannot decode.
+// mixer reads the samples, and refuses what it cannot decode, when the segment is downloaded.
 bool IsWave(const std::vector<std::uint8_t>& file)
 {
     constexpr std::size_t ChunkHeader = 8;
@@ -114,9 +113,13 @@ HRESULT Loader::LoadObjectFromFile(REFGUID rguidClassID, REFGUID iidInterfaceID,
         return E_INVALIDARG;
     if (!(iidInterfaceID == IID_IDirectMusicSegment8))
         return E_NOINTERFACE;
-    RegularFile file = ReadRegularFile(searchDirectory / PathOf(pwzFilePath));
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(searchDirectory / PathOf(pwzFilePath), error);
+    if (error)
+        return E_FAIL;
+    RegularFile file = ReadRegularFile(path);
     if (file.Result != FileRead::Read || !IsWave(file.Bytes))
         return E_FAIL;
-    *ppObject = static_cast<IDirectMusicSegment8*>(new WaveSegment(std::move(file.Bytes)));
+    *ppObject = static_cast<IDirectMusicSegment8*>(new WaveSegment(path, std::move(file.Bytes)));
     return S_OK;
 }

@@ -4,7 +4,10 @@
 
 #include "platform/dmusic/Performance.h"
 
-WaveSegment::WaveSegment(std::vector<std::uint8_t> file) : file(std::move(file)) {}
+WaveSegment::WaveSegment(std::filesystem::path path, std::vector<std::uint8_t> file)
+    : path(std::move(path)), file(std::move(file))
+{
+}
 
 WaveSegment::~WaveSegment()
 {
@@ -22,7 +25,7 @@ HRESULT WaveSegment::Download(IUnknown* pAudioPath)
     if (Owner)
         return E_FAIL;
     const HRESULT result = performance->DownloadSegment(*this);
-    // The mixer holds the decoded wave now; the file's bytes would only double it.
+    // What plays from here on is read from the file or the mixer's decoded copy.
     if (SUCCEEDED(result))
         std::vector<std::uint8_t>().swap(file);
     return result;

@@ -1,8 +1,10 @@
 #pragma once
-// A segment made of one wave file: the file's bytes until it is downloaded to a performance, then
-// the wave decoded into the device's format and the mixer channel it plays on as a secondary
-// segment. The bytes go with the download, so a segment is downloaded once.
+// A segment made of one wave file: its path and, until it is downloaded to a performance, the
+// file's bytes. Played as the primary segment it streams from the file; played as a secondary
+// segment it plays a decoded copy on the mixer channel of its own. The bytes go with the
+// download, so a segment is downloaded once.
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "platform/dmusic/DirectMusic.h"
@@ -12,18 +14,20 @@ class Performance;
 
 class WaveSegment final : public IDirectMusicSegment8 {
 public:
-    explicit WaveSegment(std::vector<std::uint8_t> file);
+    WaveSegment(std::filesystem::path path, std::vector<std::uint8_t> file);
 
     HRESULT Download(IUnknown* pAudioPath) override;
     HRESULT Unload(IUnknown* pAudioPath) override;
     HRESULT SetLoopPoints(MUSIC_TIME mtStart, MUSIC_TIME mtEnd) override;
     HRESULT SetRepeats(DWORD dwRepeats) override;
 
+    const std::filesystem::path& Path() const { return path; }
     const std::vector<std::uint8_t>& File() const { return file; }
     // The mixer's loop count: -1 for ever, else the number of repeats after the first play.
     int Loops() const;
 
-    // Kept by the performance the segment is downloaded to.
+    // Kept by the performance the segment is downloaded to. Chunk stays null until the segment
+    // is first played as a secondary segment, unless the wave is small enough to decode at once.
     Performance* Owner = nullptr;
     Mix_Chunk* Chunk = nullptr;
     int Channel = -1;
@@ -31,6 +35,7 @@ public:
 private:
     ~WaveSegment() override;
 
+    std::filesystem::path path;
     std::vector<std::uint8_t> file;
     DWORD repeats = 0;
 };
