@@ -3,10 +3,6 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -14,6 +10,7 @@
 #include <cstring>
 
 #include "platform/dmusic/AudioPath.h"
+#include "platform/dmusic/WaveFile.h"
 #include "platform/dmusic/WaveSegment.h"
 #include "platform/sdl/SdlSubsystems.h"
 
@@ -35,25 +32,6 @@ Performance* DeviceOwner = nullptr;
 float GainOf(LONG hundredthsOfDecibel)
 {
     return static_cast<float>(std::pow(10.0, hundredthsOfDecibel / 2000.0));
-}
-
-// The wave's file for the mixer to read, or null. Like the loader, it takes a regular file only
-// and does not wait on a pipe put in the file's place.
-SDL_RWops* OpenWave(const std::filesystem::path& path)
-{
-    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        return nullptr;
-    struct stat status {};
-    FILE* const stream = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) ? fdopen(descriptor, "rb") : nullptr;
-    if (!stream) {
-        close(descriptor);
-        return nullptr;
-    }
-    SDL_RWops* const wave = SDL_RWFromFP(stream, SDL_TRUE);
-    if (!wave)
-        std::fclose(stream);
-    return wave;
 }
 
 // The music stream counts plays where the channels count repeats; -1 is for ever in both.
@@ -132,7 +110,7 @@ HRESULT Performance::PlaySegmentEx(IUnknown* pSource, WCHAR*, IUnknown*, DWORD d
     if (!(dwFlags & DMUS_SEGF_SECONDARY))
         return PlayPrimary(*segment);
     if (!segment->Chunk)
-        segment->Chunk = Mix_LoadWAV_RW(OpenWave(segment->Path()), 1);
+        segment->Chunk = Mix_LoadWAV_RW(OpenWaveForMixer(segment->Path()), 1);
     // Playing on a busy channel replaces what sounded there.
     if (!segment->Chunk || Mix_PlayChannel(segment->Channel, segment->Chunk, segment->Loops()) < 0)
         return E_FAIL;
@@ -143,7 +121,7 @@ HRESULT Performance::PlayPrimary(WaveSegment& segment)
 {
     if (primary != &segment) {
         ReleaseMusic();
-        SDL_RWops* const wave = OpenWave(segment.Path());
+        SDL_RWops* const wave = OpenWaveForMixer(segment.Path());
         music = wave ? Mix_LoadMUS_RW(wave, 1) : nullptr;
         if (!music)
             return E_FAIL;
@@ -226,15 +204,14 @@ HRESULT Performance::DownloadSegment(WaveSegment& segment)
 {
     if (!open)
         return E_FAIL;
-    const std::vector<std::uint8_t>& file = segment.File();
-    SDL_RWops* const bytes = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
+    SDL_RWops* const wave = OpenWaveForMixer(segment.Path());
     Mix_Chunk* chunk = nullptr;
-    if (file.size() <= DecodedAtDownload) {
-        chunk = Mix_LoadWAV_RW(bytes, 1);
+    if (segment.Size() <= DecodedAtDownload) {
+        chunk = Mix_LoadWAV_RW(wave, 1);
         if (!chunk)
             return E_FAIL;
     } else {
-        Mix_Music* const check = Mix_LoadMUS_RW(bytes, 1);
+        Mix_Music* const check = wave ? Mix_LoadMUS_RW(wave, 1) : nullptr;
         if (!check)
             return E_FAIL;
         Mix_FreeMusic(check);

@@ -4,10 +4,7 @@
 
 #include "platform/dmusic/Performance.h"
 
-WaveSegment::WaveSegment(std::filesystem::path path, std::vector<std::uint8_t> file)
-    : path(std::move(path)), file(std::move(file))
-{
-}
+WaveSegment::WaveSegment(std::filesystem::path path, std::uint64_t size) : path(std::move(path)), size(size) {}
 
 WaveSegment::~WaveSegment()
 {
@@ -24,11 +21,7 @@ HRESULT WaveSegment::Download(IUnknown* pAudioPath)
         return S_OK;
     if (Owner)
         return E_FAIL;
-    const HRESULT result = performance->DownloadSegment(*this);
-    // What plays from here on is read from the file or the mixer's decoded copy.
-    if (SUCCEEDED(result))
-        std::vector<std::uint8_t>().swap(file);
-    return result;
+    return performance->DownloadSegment(*this);
 }
 
 HRESULT WaveSegment::Unload(IUnknown* pAudioPath)

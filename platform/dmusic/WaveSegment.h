@@ -1,11 +1,9 @@
 #pragma once
-// A segment made of one wave file: its path and, until it is downloaded to a performance, the
-// file's bytes. Played as the primary segment it streams from the file; played as a secondary
-// segment it plays a decoded copy on the mixer channel of its own. The bytes go with the
-// download, so a segment is downloaded once.
+// A segment made of one wave file, known by its path. Played as the primary segment it streams
+// from the file; played as a secondary segment it plays a decoded copy on the mixer channel of
+// its own.
 #include <cstdint>
 #include <filesystem>
-#include <vector>
 
 #include "platform/dmusic/DirectMusic.h"
 
@@ -14,7 +12,7 @@ class Performance;
 
 class WaveSegment final : public IDirectMusicSegment8 {
 public:
-    WaveSegment(std::filesystem::path path, std::vector<std::uint8_t> file);
+    WaveSegment(std::filesystem::path path, std::uint64_t size);
 
     HRESULT Download(IUnknown* pAudioPath) override;
     HRESULT Unload(IUnknown* pAudioPath) override;
@@ -22,7 +20,8 @@ public:
     HRESULT SetRepeats(DWORD dwRepeats) override;
 
     const std::filesystem::path& Path() const { return path; }
-    const std::vector<std::uint8_t>& File() const { return file; }
+    // The file's size when it was loaded.
+    std::uint64_t Size() const { return size; }
     // The mixer's loop count: -1 for ever, else the number of repeats after the first play.
     int Loops() const;
 
@@ -36,6 +35,6 @@ private:
     ~WaveSegment() override;
 
     std::filesystem::path path;
-    std::vector<std::uint8_t> file;
+    std::uint64_t size;
     DWORD repeats = 0;
 };

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -108,6 +109,9 @@ TEST_F(DirectMusic, LoaderRefusesMissingAndMalformedFiles)
 {
     dir.Write("snd/text.wav", "not a wave at all");
     WriteWave(dir.Path() / "snd/good.wav", {{100, 10}});
+    std::filesystem::create_directory(dir.Path() / "snd/directory.wav");
+    // A pipe with no writer must not hold the loader up.
+    ASSERT_EQ(mkfifo((dir.Path() / "snd/pipe.wav").c_str(), 0644), 0);
     IDirectMusicLoader8* const loader = NewLoader();
     std::u16string missingDirectory = u"no-such-directory";
     EXPECT_TRUE(FAILED(loader->SetSearchDirectory(GUID_DirectMusicAllTypes, missingDirectory.data(), FALSE)));
@@ -115,7 +119,7 @@ TEST_F(DirectMusic, LoaderRefusesMissingAndMalformedFiles)
     EXPECT_EQ(loader->SetSearchDirectory(GUID_DirectMusicAllTypes, here.data(), FALSE), S_OK);
 
     IDirectMusicSegment8* segment = nullptr;
-    for (const std::u16string file : {u"snd/missing.wav", u"snd/text.wav"}) {
+    for (const std::u16string file : {u"snd/missing.wav", u"snd/text.wav", u"snd/directory.wav", u"snd/pipe.wav"}) {
         EXPECT_TRUE(FAILED(Load(loader, file, &segment)));
         EXPECT_EQ(segment, nullptr);
     }
