@@ -1,14 +1,19 @@
 #include "platform/dmusic/Loader.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <vector>
 
+#include "platform/dmusic/WaveFile.h"
 #include "platform/dmusic/WaveSegment.h"
-#include "platform/win32/RegularFile.h"
 
 namespace {
 
@@ -48,45 +53,82 @@ std::filesystem::path PathOf(const WCHAR* wide)
     return std::filesystem::path(text);
 }
 
-std::uint32_t Little32(const std::vector<std::uint8_t>& bytes, std::size_t at)
+template <std::size_t N>
+std::uint32_t Little32(const std::array<std::uint8_t, N>& bytes, std::size_t at)
 {
     return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
 }
 
-bool IsTag(const std::vector<std::uint8_t>& bytes, std::size_t at, std::string_view tag)
+template <std::size_t N>
+bool IsTag(const std::array<std::uint8_t, N>& bytes, std::size_t at, std::string_view tag)
 {
     return std::equal(tag.begin(), tag.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-// The wave's layout only: a format chunk that names channels and a rate, then a data chunk. The
-// samples are decoded once, by the mixer when the segment is downloaded, which refuses what it
-// cannot decode.
-bool IsWave(const std::vector<std::uint8_t>& file)
+// Fills the bytes from the file at an offset; false when the file ends first or cannot be read.
+template <std::size_t N>
+bool ReadAt(int descriptor, std::uint64_t at, std::array<std::uint8_t, N>& bytes)
+{
+    for (std::size_t got = 0; got < N;) {
+        const ssize_t n = pread(descriptor, bytes.data() + got, N - got, static_cast<off_t>(at + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The wave's layout only: a format chunk that names channels and a rate, then a data chunk. Only
+// the chunk headers are read, so music is not read whole; the mixer reads the samples, and
+// refuses what it cannot decode, when the segment is downloaded.
+bool IsWave(int descriptor, std::uint64_t fileSize)
 {
     constexpr std::size_t ChunkHeader = 8;
-    constexpr std::uint32_t FormatSize = 16;
-    if (file.size() < 12 || !IsTag(file, 0, "RIFF") || !IsTag(file, 8, "WAVE"))
+    constexpr std::size_t FormatSize = 16;
+    std::array<std::uint8_t, 12> riff{};
+    if (!ReadAt(descriptor, 0, riff) || !IsTag(riff, 0, "RIFF") || !IsTag(riff, 8, "WAVE"))
         return false;
     bool format = false;
-    for (std::size_t at = 12; file.size() - at >= ChunkHeader;) {
-        const std::uint32_t size = Little32(file, at + 4);
-        const std::size_t body = at + ChunkHeader;
-        if (IsTag(file, at, "data"))
-            return format;
-        if (size > file.size() - body)
+    for (std::uint64_t at = riff.size(); fileSize - at >= ChunkHeader;) {
+        std::array<std::uint8_t, ChunkHeader> header{};
+        if (!ReadAt(descriptor, at, header))
             return false;
-        if (IsTag(file, at, "fmt ")) {
-            const bool channels = size >= FormatSize && (file[body + 2] | file[body + 3] << 8) != 0;
-            format = channels && Little32(file, body + 4) != 0;
+        const std::uint32_t size = Little32(header, 4);
+        const std::uint64_t body = at + ChunkHeader;
+        if (IsTag(header, 0, "data"))
+            return format;
+        if (size > fileSize - body)
+            return false;
+        if (IsTag(header, 0, "fmt ")) {
+            std::array<std::uint8_t, FormatSize> fields{};
+            if (size < FormatSize || !ReadAt(descriptor, body, fields))
+                return false;
+            format = (fields[2] | fields[3] << 8) != 0 && Little32(fields, 4) != 0;
             if (!format)
                 return false;
         }
         // Chunks are padded to an even length.
         at = body + size + (size & 1);
-        if (at > file.size())
+        if (at > fileSize)
             return false;
     }
     return false;
+}
+
+// The file's size when it holds a wave, else nothing.
+std::optional<std::uint64_t> WaveSize(const std::filesystem::path& path)
+{
+    const int descriptor = OpenWaveFile(path);
+    if (descriptor < 0)
+        return std::nullopt;
+    struct stat status {};
+    std::optional<std::uint64_t> size;
+    if (fstat(descriptor, &status) == 0 && IsWave(descriptor, static_cast<std::uint64_t>(status.st_size)))
+        size = static_cast<std::uint64_t>(status.st_size);
+    close(descriptor);
+    return size;
 }
 
 }
@@ -114,9 +156,13 @@ HRESULT Loader::LoadObjectFromFile(REFGUID rguidClassID, REFGUID iidInterfaceID,
         return E_INVALIDARG;
     if (!(iidInterfaceID == IID_IDirectMusicSegment8))
         return E_NOINTERFACE;
-    RegularFile file = ReadRegularFile(searchDirectory / PathOf(pwzFilePath));
-    if (file.Result != FileRead::Read || !IsWave(file.Bytes))
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(searchDirectory / PathOf(pwzFilePath), error);
+    if (error)
         return E_FAIL;
-    *ppObject = static_cast<IDirectMusicSegment8*>(new WaveSegment(std::move(file.Bytes)));
+    const std::optional<std::uint64_t> size = WaveSize(path);
+    if (!size)
+        return E_FAIL;
+    *ppObject = static_cast<IDirectMusicSegment8*>(new WaveSegment(path, *size));
     return S_OK;
 }

@@ -4,22 +4,27 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/dmusic/AudioPath.h"
+#include "platform/dmusic/WaveFile.h"
 #include "platform/dmusic/WaveSegment.h"
 #include "platform/sdl/SdlSubsystems.h"
 
 namespace {
 
-constexpr int PrimaryChannel = 0;
 constexpr int MixFrequency = 44100;
 constexpr int MixChannels = 2;
 constexpr int MixChunkFrames = 1024;
 constexpr LONG MasterVolumeMin = -20000;
 constexpr LONG MasterVolumeMax = 2000;
+// Waves up to this size (the effects) are decoded at download, so that their first play is
+// instant; larger ones (the music) are only checked then and decoded, if ever, on their first
+// secondary play.
+constexpr std::size_t DecodedAtDownload = 512 * 1024;
 
 // The mixer is one per process: one performance at a time holds it.
 Performance* DeviceOwner = nullptr;
@@ -27,6 +32,13 @@ Performance* DeviceOwner = nullptr;
 float GainOf(LONG hundredthsOfDecibel)
 {
     return static_cast<float>(std::pow(10.0, hundredthsOfDecibel / 2000.0));
+}
+
+// The music stream counts plays where the channels count repeats; -1 is for ever in both.
+int PlaysOf(const WaveSegment& segment)
+{
+    const int loops = segment.Loops();
+    return loops < 0 || loops == INT_MAX ? -1 : loops + 1;
 }
 
 }
@@ -54,8 +66,7 @@ HRESULT Performance::InitAudio(IDirectMusic** ppDirectMusic, IDirectSound** ppDi
         StopSdlSubsystem(SDL_INIT_AUDIO);
         return E_FAIL;
     }
-    channels.assign(1, nullptr);
-    Mix_AllocateChannels(1);
+    channels.clear();
     defaultPath = new AudioPath;
     DeviceOwner = this;
     open = true;
@@ -96,10 +107,31 @@ HRESULT Performance::PlaySegmentEx(IUnknown* pSource, WCHAR*, IUnknown*, DWORD d
         return E_POINTER;
     if (segment->Owner != this)
         return E_FAIL;
-    const int channel = (dwFlags & DMUS_SEGF_SECONDARY) ? segment->Channel : PrimaryChannel;
+    if (!(dwFlags & DMUS_SEGF_SECONDARY))
+        return PlayPrimary(*segment);
+    if (!segment->Chunk)
+        segment->Chunk = Mix_LoadWAV_RW(OpenWaveForMixer(segment->Path()), 1);
     // Playing on a busy channel replaces what sounded there.
-    if (Mix_PlayChannel(channel, segment->Chunk, segment->Loops()) < 0)
+    if (!segment->Chunk || Mix_PlayChannel(segment->Channel, segment->Chunk, segment->Loops()) < 0)
         return E_FAIL;
+    return S_OK;
+}
+
+HRESULT Performance::PlayPrimary(WaveSegment& segment)
+{
+    if (primary != &segment) {
+        ReleaseMusic();
+        SDL_RWops* const wave = OpenWaveForMixer(segment.Path());
+        music = wave ? Mix_LoadMUS_RW(wave, 1) : nullptr;
+        if (!music)
+            return E_FAIL;
+        primary = &segment;
+    }
+    // Playing the music that sounds starts it again from its beginning.
+    if (Mix_PlayMusic(music, PlaysOf(segment)) < 0) {
+        ReleaseMusic();
+        return E_FAIL;
+    }
     return S_OK;
 }
 
@@ -108,7 +140,7 @@ HRESULT Performance::StopEx(IUnknown* pObjectToStop, REFERENCE_TIME, DWORD)
     if (!open)
         return E_FAIL;
     if (!pObjectToStop) {
-        Mix_HaltChannel(PrimaryChannel);
+        ReleaseMusic();
         return S_OK;
     }
     auto* const segment = dynamic_cast<WaveSegment*>(pObjectToStop);
@@ -125,7 +157,7 @@ HRESULT Performance::IsPlaying(IDirectMusicSegment8* pSegment, IDirectMusicSegme
     auto* const segment = dynamic_cast<WaveSegment*>(pSegment);
     if (!segment)
         return E_POINTER;
-    if (segment->Owner == this && (Sounds(PrimaryChannel, *segment) || Sounds(segment->Channel, *segment)))
+    if (segment->Owner == this && ((primary == segment && Mix_PlayingMusic()) || Mix_Playing(segment->Channel)))
         return S_OK;
     return S_FALSE;
 }
@@ -138,6 +170,7 @@ HRESULT Performance::Stop(IDirectMusicSegment8* pSegment, IDirectMusicSegmentSta
         return E_INVALIDARG;
     if (!pSegment) {
         Mix_HaltChannel(-1);
+        ReleaseMusic();
         return S_OK;
     }
     auto* const segment = dynamic_cast<WaveSegment*>(pSegment);
@@ -152,6 +185,7 @@ HRESULT Performance::CloseDown()
     if (!open)
         return S_OK;
     Mix_HaltChannel(-1);
+    ReleaseMusic();
     Mix_SetPostMix(nullptr, nullptr);
     for (WaveSegment* const segment : channels)
         if (segment)
@@ -170,11 +204,19 @@ HRESULT Performance::DownloadSegment(WaveSegment& segment)
 {
     if (!open)
         return E_FAIL;
-    const std::vector<std::uint8_t>& file = segment.File();
-    Mix_Chunk* const chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
-    if (!chunk)
-        return E_FAIL;
-    auto freeChannel = std::find(channels.begin() + 1, channels.end(), nullptr);
+    SDL_RWops* const wave = OpenWaveForMixer(segment.Path());
+    Mix_Chunk* chunk = nullptr;
+    if (segment.Size() <= DecodedAtDownload) {
+        chunk = Mix_LoadWAV_RW(wave, 1);
+        if (!chunk)
+            return E_FAIL;
+    } else {
+        Mix_Music* const check = wave ? Mix_LoadMUS_RW(wave, 1) : nullptr;
+        if (!check)
+            return E_FAIL;
+        Mix_FreeMusic(check);
+    }
+    auto freeChannel = std::find(channels.begin(), channels.end(), nullptr);
     if (freeChannel == channels.end()) {
         channels.push_back(nullptr);
         freeChannel = channels.end() - 1;
@@ -189,6 +231,8 @@ HRESULT Performance::DownloadSegment(WaveSegment& segment)
 
 void Performance::UnloadSegment(WaveSegment& segment)
 {
+    if (primary == &segment)
+        ReleaseMusic();
     // Freeing the chunk halts every channel that plays it.
     Mix_FreeChunk(segment.Chunk);
     channels[static_cast<std::size_t>(segment.Channel)] = nullptr;
@@ -201,14 +245,19 @@ void Performance::StopSegment(const WaveSegment& segment)
 {
     if (segment.Owner != this)
         return;
-    for (const int channel : {PrimaryChannel, segment.Channel})
-        if (Sounds(channel, segment))
-            Mix_HaltChannel(channel);
+    if (primary == &segment)
+        ReleaseMusic();
+    Mix_HaltChannel(segment.Channel);
 }
 
-bool Performance::Sounds(int channel, const WaveSegment& segment) const
+void Performance::ReleaseMusic()
 {
-    return Mix_Playing(channel) && Mix_GetChunk(channel) == segment.Chunk;
+    if (music) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(music);
+    }
+    music = nullptr;
+    primary = nullptr;
 }
 
 // Runs on the mixer thread over the finished mix: the master and path volumes, which may raise

@@ -1,13 +1,15 @@
 #pragma once
-// The performance on SDL2_mixer. Mixer channel 0 plays the primary segment, so a new primary
-// segment replaces the old one; every downloaded segment gets a further channel of its own for
-// secondary play, so an effect restarts itself and sounds over the music and other effects.
+// The performance on SDL2_mixer. The primary segment streams from its file through the mixer's
+// one music stream, so a new primary segment replaces the old one and no music is held decoded;
+// every downloaded segment gets a mixer channel of its own for secondary play, so an effect
+// restarts itself and sounds over the music and other effects.
 #include <atomic>
 #include <cstdint>
 #include <vector>
 
 #include "platform/dmusic/DirectMusic.h"
 
+struct _Mix_Music;
 class AudioPath;
 class WaveSegment;
 
@@ -34,12 +36,17 @@ private:
     ~Performance() override;
 
     static void ApplyVolume(void* performance, std::uint8_t* stream, int length);
+    HRESULT PlayPrimary(WaveSegment& segment);
     void StopSegment(const WaveSegment& segment);
-    bool Sounds(int channel, const WaveSegment& segment) const;
+    void ReleaseMusic();
 
     bool open = false;
     AudioPath* defaultPath = nullptr;
     std::atomic<float> masterGain{1.0f};
-    // Indexed by mixer channel; entry 0, the primary channel, stays empty.
+    // Indexed by mixer channel.
     std::vector<WaveSegment*> channels;
+    // The primary segment and the music stream open on its file, kept until it is replaced or
+    // stopped, also after it has played to its end.
+    const WaveSegment* primary = nullptr;
+    _Mix_Music* music = nullptr;
 };

@@ -4,7 +4,7 @@
 
 #include "platform/dmusic/Performance.h"
 
-WaveSegment::WaveSegment(std::vector<std::uint8_t> file) : file(std::move(file)) {}
+WaveSegment::WaveSegment(std::filesystem::path path, std::uint64_t size) : path(std::move(path)), size(size) {}
 
 WaveSegment::~WaveSegment()
 {
@@ -21,11 +21,7 @@ HRESULT WaveSegment::Download(IUnknown* pAudioPath)
         return S_OK;
     if (Owner)
         return E_FAIL;
-    const HRESULT result = performance->DownloadSegment(*this);
-    // The mixer holds the decoded wave now; the file's bytes would only double it.
-    if (SUCCEEDED(result))
-        std::vector<std::uint8_t>().swap(file);
-    return result;
+    return performance->DownloadSegment(*this);
 }
 
 HRESULT WaveSegment::Unload(IUnknown* pAudioPath)

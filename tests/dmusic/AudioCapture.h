@@ -29,7 +29,10 @@ constexpr long FramesOf(int milliseconds)
     return static_cast<long>(Frequency) * milliseconds / 1000;
 }
 
-inline void WriteWave(const std::filesystem::path& file, std::initializer_list<Piece> pieces)
+// Padding puts an unknown chunk of that many bytes before the samples, which makes a large file
+// of a short sound; a format tag other than 1 (PCM) names a coding the mixer may not know.
+inline void WriteWave(const std::filesystem::path& file, std::initializer_list<Piece> pieces,
+                      std::uint32_t padding = 0, std::uint16_t formatTag = 1)
 {
     std::vector<std::int16_t> samples;
     for (const Piece& piece : pieces)
@@ -44,16 +47,22 @@ inline void WriteWave(const std::filesystem::path& file, std::initializer_list<P
         out += static_cast<char>(v >> 8);
     };
     const auto dataSize = static_cast<std::uint32_t>(samples.size() * 2);
+    const std::uint32_t paddingChunk = padding == 0 ? 0 : 8 + padding + (padding & 1);
     std::string out = "RIFF";
-    put32(out, 36 + dataSize);
+    put32(out, 36 + paddingChunk + dataSize);
     out += "WAVEfmt ";
     put32(out, 16);
-    put16(out, 1);
+    put16(out, formatTag);
     put16(out, 2);
     put32(out, Frequency);
     put32(out, Frequency * 4);
     put16(out, 4);
     put16(out, 16);
+    if (padding != 0) {
+        out += "junk";
+        put32(out, padding);
+        out.append(padding + (padding & 1), '\0');
+    }
     out += "data";
     put32(out, dataSize);
     for (const std::int16_t s : samples)

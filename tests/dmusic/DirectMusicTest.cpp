@@ -7,9 +7,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -105,6 +109,9 @@ TEST_F(DirectMusic, LoaderRefusesMissingAndMalformedFiles)
 {
     dir.Write("snd/text.wav", "not a wave at all");
     WriteWave(dir.Path() / "snd/good.wav", {{100, 10}});
+    std::filesystem::create_directory(dir.Path() / "snd/directory.wav");
+    // A pipe with no writer must not hold the loader up.
+    ASSERT_EQ(mkfifo((dir.Path() / "snd/pipe.wav").c_str(), 0644), 0);
     IDirectMusicLoader8* const loader = NewLoader();
     std::u16string missingDirectory = u"no-such-directory";
     EXPECT_TRUE(FAILED(loader->SetSearchDirectory(GUID_DirectMusicAllTypes, missingDirectory.data(), FALSE)));
@@ -112,7 +119,7 @@ TEST_F(DirectMusic, LoaderRefusesMissingAndMalformedFiles)
     EXPECT_EQ(loader->SetSearchDirectory(GUID_DirectMusicAllTypes, here.data(), FALSE), S_OK);
 
     IDirectMusicSegment8* segment = nullptr;
-    for (const std::u16string file : {u"snd/missing.wav", u"snd/text.wav"}) {
+    for (const std::u16string file : {u"snd/missing.wav", u"snd/text.wav", u"snd/directory.wav", u"snd/pipe.wav"}) {
         EXPECT_TRUE(FAILED(Load(loader, file, &segment)));
         EXPECT_EQ(segment, nullptr);
     }
@@ -148,6 +155,98 @@ TEST_F(DirectMusic, SegmentsAndPathsKeepHonestCounts)
     EXPECT_EQ(path->Release(), 0u);
     EXPECT_EQ(loader->Release(), 0u);
     EXPECT_EQ(performance->Release(), 0u);
+}
+
+// A wave as large as this is music: it is not decoded at download but read from its file.
+constexpr std::uint32_t LargeWavePadding = 1 << 20;
+
+TEST_F(DirectMusic, MusicStreamsFromItsFileUnderEffectsAndRepeatsAsAsked)
+{
+    UseDiskDriver(dir.Path() / "out.raw");
+    WriteWave(dir.Path() / "music.wav", {{1000, 100}}, LargeWavePadding);
+    WriteWave(dir.Path() / "effect.wav", {{300, 50}});
+    IDirectMusicPerformance8* const performance = NewPerformance();
+    ASSERT_EQ(InitAudio(performance), S_OK);
+    IDirectMusicLoader8* const loader = NewLoader();
+    IDirectMusicSegment8* music = nullptr;
+    IDirectMusicSegment8* effect = nullptr;
+    ASSERT_EQ(Load(loader, (dir.Path() / "music.wav").u16string(), &music), S_OK);
+    ASSERT_EQ(Load(loader, (dir.Path() / "effect.wav").u16string(), &effect), S_OK);
+    ASSERT_EQ(music->Download(performance), S_OK);
+    ASSERT_EQ(effect->Download(performance), S_OK);
+    ASSERT_EQ(music->SetRepeats(1), S_OK);
+
+    ASSERT_EQ(performance->PlaySegmentEx(music, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr), S_OK);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(performance->IsPlaying(music, nullptr), S_OK);
+    ASSERT_EQ(performance->PlaySegmentEx(effect, nullptr, nullptr, DMUS_SEGF_SECONDARY, 0, nullptr, nullptr, nullptr),
+              S_OK);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(performance->IsPlaying(music, nullptr), S_FALSE);
+    // The same wave as a secondary segment is decoded on this first play.
+    ASSERT_EQ(performance->PlaySegmentEx(music, nullptr, nullptr, DMUS_SEGF_SECONDARY, 0, nullptr, nullptr, nullptr),
+              S_OK);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    performance->CloseDown();
+    music->Release();
+    effect->Release();
+    loader->Release();
+    performance->Release();
+
+    const std::vector<LevelRun> runs = ReadRuns(dir.Path() / "out.raw");
+    ASSERT_EQ(LevelsOf(runs), (std::vector<int>{1000, 1300, 1000, 0, 1000, 0}));
+    EXPECT_EQ(runs[1].Frames, FramesOf(50));
+    // Played, then repeated once, seamlessly: on the music stream and on a channel alike.
+    EXPECT_EQ(runs[0].Frames + runs[1].Frames + runs[2].Frames, FramesOf(200));
+    EXPECT_EQ(runs[4].Frames, FramesOf(200));
+}
+
+// What the mixer cannot decode fails at download; a file removed after its download fails the
+// plays that read it, and what was decoded at download still plays.
+TEST_F(DirectMusic, WavesTheMixerCannotReadFailTheirDownloadOrPlay)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    constexpr std::uint16_t UnknownCoding = 0x7777;
+    WriteWave(dir.Path() / "odd-effect.wav", {{100, 10}}, 0, UnknownCoding);
+    WriteWave(dir.Path() / "odd-music.wav", {{100, 10}}, LargeWavePadding, UnknownCoding);
+    WriteWave(dir.Path() / "music.wav", {{100, 10}}, LargeWavePadding);
+    WriteWave(dir.Path() / "effect.wav", {{100, 500}});
+    IDirectMusicPerformance8* const performance = NewPerformance();
+    ASSERT_EQ(InitAudio(performance), S_OK);
+    IDirectMusicLoader8* const loader = NewLoader();
+    const auto downloaded = [&](const std::string& file) {
+        IDirectMusicSegment8* segment = nullptr;
+        EXPECT_EQ(Load(loader, (dir.Path() / file).u16string(), &segment), S_OK);
+        return std::pair{segment, segment->Download(performance)};
+    };
+    for (const std::string file : {"odd-effect.wav", "odd-music.wav"}) {
+        const auto [segment, result] = downloaded(file);
+        EXPECT_TRUE(FAILED(result)) << file;
+        EXPECT_TRUE(FAILED(performance->PlaySegmentEx(segment, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr)));
+        segment->Release();
+    }
+    const auto [music, musicResult] = downloaded("music.wav");
+    const auto [effect, effectResult] = downloaded("effect.wav");
+    ASSERT_EQ(musicResult, S_OK);
+    ASSERT_EQ(effectResult, S_OK);
+    std::filesystem::remove(dir.Path() / "music.wav");
+    std::filesystem::remove(dir.Path() / "effect.wav");
+
+    EXPECT_TRUE(FAILED(performance->PlaySegmentEx(music, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr)));
+    EXPECT_TRUE(
+        FAILED(performance->PlaySegmentEx(music, nullptr, nullptr, DMUS_SEGF_SECONDARY, 0, nullptr, nullptr, nullptr)));
+    EXPECT_EQ(performance->IsPlaying(music, nullptr), S_FALSE);
+    EXPECT_TRUE(FAILED(performance->PlaySegmentEx(effect, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr)));
+    EXPECT_EQ(performance->PlaySegmentEx(effect, nullptr, nullptr, DMUS_SEGF_SECONDARY, 0, nullptr, nullptr, nullptr),
+              S_OK);
+    EXPECT_EQ(performance->IsPlaying(effect, nullptr), S_OK);
+    EXPECT_EQ(performance->Stop(nullptr, nullptr, 0, 0), S_OK);
+    EXPECT_EQ(performance->IsPlaying(effect, nullptr), S_FALSE);
+    EXPECT_EQ(performance->CloseDown(), S_OK);
+    music->Release();
+    effect->Release();
+    loader->Release();
+    performance->Release();
 }
 
 TEST_F(DirectMusic, MasterAndPathVolumesScaleTheMix)
