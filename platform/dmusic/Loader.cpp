@@ -12,8 +12,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/dmusic/WaveFile.h"
 #include "platform/dmusic/WaveSegment.h"
+#include "platform/win32/RegularFile.h"
 
 namespace {
 
@@ -120,7 +120,8 @@ bool IsWave(int descriptor, std::uint64_t fileSize)
 // The file's size when it holds a wave, else nothing.
 std::optional<std::uint64_t> WaveSize(const std::filesystem::path& path)
 {
-    const int descriptor = OpenWaveFile(path);
+    int error = 0;
+    const int descriptor = OpenRegularFile(path, error);
     if (descriptor < 0)
         return std::nullopt;
     struct stat status {};

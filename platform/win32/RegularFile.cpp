@@ -26,20 +26,37 @@ RegularFile Failure(int error)
 
 }
 
-RegularFile ReadRegularFile(const std::filesystem::path& name)
+int OpenRegularFile(const std::filesystem::path& name, int& error)
 {
     // Non-blocking, so that opening a pipe with no writer does not wait for one.
     const int descriptor = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        return Failure(errno);
+    if (descriptor < 0) {
+        error = errno;
+        return -1;
+    }
     struct stat status {};
-    int error = 0;
+    error = 0;
     if (fstat(descriptor, &status) != 0)
         error = errno;
     else if (S_ISDIR(status.st_mode))
         error = EISDIR;
     else if (!S_ISREG(status.st_mode))
         error = EINVAL;
+    if (error == 0)
+        return descriptor;
+    close(descriptor);
+    return -1;
+}
+
+RegularFile ReadRegularFile(const std::filesystem::path& name)
+{
+    int error = 0;
+    const int descriptor = OpenRegularFile(name, error);
+    if (descriptor < 0)
+        return Failure(error);
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0)
+        error = errno;
     else if (status.st_size > INT_MAX)
         error = EFBIG;
     RegularFile file;

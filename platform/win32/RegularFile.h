@@ -31,6 +31,10 @@ struct RegularFile {
     std::string_view Text() const { return {reinterpret_cast<const char*>(Bytes.data()), Bytes.size()}; }
 };
 
+// A descriptor open for reading on the regular file at the name (through links), or -1 with the
+// system's error number in error. A pipe in its place is not waited on.
+int OpenRegularFile(const std::filesystem::path& name, int& error);
+
 // Larger files fail: the libraries the bytes go to count them in int.
 RegularFile ReadRegularFile(const std::filesystem::path& name);
 
