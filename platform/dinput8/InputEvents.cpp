@@ -2,6 +2,7 @@
 
 #include <FL/Fl.H>
 #include <FL/x.H>
+#include <X11/XKBlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -29,6 +30,25 @@ bool IsInputEvent(int type)
     default:
         return false;
     }
+}
+
+// Without detectable auto-repeat the server repeats a held key as a release directly followed by a
+// press of the same key with the same time. The toolkit makes the same test on each release it
+// dispatches and then takes the press out of the queue itself, undispatched: such a pair changes
+// nothing, and neither half is handed over.
+bool IsRepeatPair(const XEvent& release, const XEvent& next)
+{
+    return release.type == KeyRelease && next.type == KeyPress && next.xkey.keycode == release.xkey.keycode &&
+           next.xkey.time == release.xkey.time;
+}
+
+bool RepeatFollows(const XEvent& release)
+{
+    if (release.type != KeyRelease || XPending(fl_display) == 0)
+        return false;
+    XEvent next;
+    XPeekEvent(fl_display, &next);
+    return IsRepeatPair(release, next);
 }
 
 // Both copies come from the same element of Xlib's queue, so their bytes are equal.
@@ -62,15 +82,34 @@ int OnDispatch(void* raw, void*)
         return 0;
     }
     HandedOverEarly.clear();
-    HandOver(event);
+    if (!RepeatFollows(event))
+        HandOver(event);
     return 0;
 }
 
+struct QueuedInputEvent {
+    XEvent event;
+    bool repeat;
+};
+
+struct QueueWalk {
+    std::vector<QueuedInputEvent> input;
+    // Whether the event visited last is input.back(), for the test of a repeat pair.
+    bool lastWasInput = false;
+};
+
 // Called by Xlib with the display locked: it may only copy.
-Bool CollectInputEvent(Display*, XEvent* event, XPointer collected)
+Bool CollectInputEvent(Display*, XEvent* event, XPointer raw)
 {
-    if (IsInputEvent(event->type))
-        reinterpret_cast<std::vector<XEvent>*>(collected)->push_back(*event);
+    QueueWalk& walk = *reinterpret_cast<QueueWalk*>(raw);
+    const bool input = IsInputEvent(event->type);
+    if (input) {
+        const bool repeat = walk.lastWasInput && IsRepeatPair(walk.input.back().event, *event);
+        if (repeat)
+            walk.input.back().repeat = true;
+        walk.input.push_back({*event, repeat});
+    }
+    walk.lastWasInput = input;
     return False;
 }
 
@@ -78,8 +117,14 @@ Bool CollectInputEvent(Display*, XEvent* event, XPointer collected)
 
 unsigned WatchInputEvents(InputEventWatcher watcher)
 {
-    if (Watchers.empty())
+    if (Watchers.empty()) {
         Fl::add_system_handler(OnDispatch, nullptr);
+        // Asks the server to repeat a held key as presses alone, so that no release of a held key
+        // is ever handed over, whoever reads the connection first. The toolkit dispatches either
+        // form of the repeat as the same key-down events; a server without it sends the pairs.
+        if (fl_display != nullptr)
+            XkbSetDetectableAutoRepeat(fl_display, True, nullptr);
+    }
     Watchers.emplace_back(++LastTicket, std::move(watcher));
     return LastTicket;
 }
@@ -99,12 +144,13 @@ void CatchUpInputEvents()
         return;
     // A predicate that never matches walks the queue, reads what the socket holds without
     // blocking and flushes the output, and takes nothing out of the queue.
-    std::vector<XEvent> queued;
+    QueueWalk walk;
     XEvent unused;
-    XCheckIfEvent(fl_display, &unused, CollectInputEvent, reinterpret_cast<XPointer>(&queued));
+    XCheckIfEvent(fl_display, &unused, CollectInputEvent, reinterpret_cast<XPointer>(&walk));
 
     std::size_t known = 0;
-    for (const XEvent& event : queued) {
+    for (const QueuedInputEvent& queued : walk.input) {
+        const XEvent& event = queued.event;
         const auto early = std::find_if(HandedOverEarly.begin() + static_cast<std::ptrdiff_t>(known),
                                         HandedOverEarly.end(), [&event](const XEvent& e) { return Same(e, event); });
         if (early != HandedOverEarly.end()) {
@@ -113,6 +159,7 @@ void CatchUpInputEvents()
         }
         HandedOverEarly.push_back(event);
         known = HandedOverEarly.size();
-        HandOver(event);
+        if (!queued.repeat)
+            HandOver(event);
     }
 }

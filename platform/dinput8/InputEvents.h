@@ -1,7 +1,9 @@
 #pragma once
 // The X events the input devices follow (keys, the key map, focus, pointer crossings, map state),
 // each handed once to every watcher: when the toolkit dispatches it, or earlier, by a catch-up
-// that looks into the connection without waiting for the server.
+// that looks into the connection without waiting for the server. A held key's repeat never hands
+// over a release: the server is asked to repeat with presses alone, and a release and press pair
+// that a server sends instead is left out whole.
 #include <X11/Xlib.h>
 
 #include <functional>

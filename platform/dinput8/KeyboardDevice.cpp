@@ -88,9 +88,10 @@ void KeyboardDevice::Follow(const XEvent& event)
         if (Owner == nullptr || keycode >= Down.size() || TopLevelOf(event.xkey.window) != Owner)
             return;
         const bool pressed = event.type == KeyPress;
-        Down.set(keycode, pressed);
-        if (pressed)
+        // A press of a key that is down already is the server repeating a held key.
+        if (pressed && !Down.test(keycode))
             Pressed.set(keycode);
+        Down.set(keycode, pressed);
         return;
     }
     case KeymapNotify:

@@ -9,10 +9,14 @@
 #include "tests/dinput8/support/InputTestWindow.h"
 
 #include <SDL.h>
+#include <X11/XKBlib.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -136,6 +140,66 @@ TEST_F(TalInputInWindow, KeysThroughTheWindowAndAReadWhileAnotherWindowIsInFront
 
     DisposeInput();
     EXPECT_EQ(Log(), Concat(CreationLines, {" [NG]", "<TalInput::~TalInput>", "", "End of Log."}));
+}
+
+int ReleasesDispatched = 0;
+
+int CountRelease(void* event, void*)
+{
+    ReleasesDispatched += static_cast<const XEvent*>(event)->type == KeyRelease;
+    return 0;
+}
+
+// The X server repeats a held key (Xvfb: after 660 ms, 25 times a second), as presses alone where
+// the client asked for it, else as a release and a press with one time. Whether the toolkit
+// dispatched the repeat's events before the read or not, the key reads held in every tick and fresh
+// in the first only, and once let go it reads up in the next tick.
+TEST_F(TalInputInWindow, KeyHeldAcrossTheServersRepeatReadsHeldInEveryTick)
+{
+    struct Case {
+        bool dispatchBeforeRead;
+        bool releaseAndPressPairs;
+    };
+    const Case cases[] = {{true, false}, {false, false}, {true, true}, {false, true}};
+    CreateInput(form->handle);
+    Fl::add_system_handler(CountRelease, nullptr);
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.dispatchBeforeRead ? "dispatched before each read" : "no dispatch")
+                                 + (c.releaseAndPressPairs ? ", release and press pairs" : ", presses alone");
+        if (c.releaseAndPressPairs)
+            XkbSetDetectableAutoRepeat(fl_display, False, nullptr);
+        EXPECT_EQ(Tick(), 0u) << name;
+        ReleasesDispatched = 0;
+        ASSERT_TRUE(Xdotool("keydown Right"));
+        const auto read = [&c] {
+            if (c.dispatchBeforeRead)
+                Fl::check();
+            TalInput::Instance->Update();
+            return TalInput::Instance->Current & InputRight;
+        };
+        int ticks = 0;
+        int held = 0;
+        int fresh = 0;
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+             std::chrono::steady_clock::now() < end; ++ticks) {
+            held += read() != 0;
+            fresh += (TalInput::Instance->Current & ~TalInput::Instance->Previous & InputRight) != 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(8));
+        }
+        EXPECT_EQ(held, ticks) << name;
+        EXPECT_EQ(fresh, 1) << name;
+
+        // Repeats that came after the last read are no presses of their own.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_EQ(std::system("xdotool keyup Right"), 0);
+        XSync(fl_display, False);
+        EXPECT_EQ(read(), 0u) << name;
+        Settle();
+        // The server sent what the case is about: one release at the end, or one per repeat.
+        EXPECT_EQ(ReleasesDispatched > 1, c.releaseAndPressPairs) << name << ": " << ReleasesDispatched;
+        XkbSetDetectableAutoRepeat(fl_display, True, nullptr);
+    }
+    Fl::remove_system_handler(CountRelease);
 }
 
 TEST_F(TalInputInWindow, VirtualPadIsSetUpAndReadAsMaskBits)
