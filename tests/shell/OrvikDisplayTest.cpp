@@ -580,18 +580,18 @@ TEST_F(Orvik, ClosedByTheWindowManagerEndsLikeEsc)
     EXPECT_EQ(scratch.Read("orvik.ini"), FirstStartIni);
 }
 
-TEST_F(Orvik, CtrlCAndSigtermEndItLikeEsc)
+TEST_F(Orvik, CtrlCSigtermAndSighupEndItLikeEsc)
 {
     LinkAssets();
     const std::vector<std::string> display = Lines(Output("xdotool getdisplaygeometry | tr ' ' '\\n'"));
     ASSERT_EQ(display.size(), 2u);
-    for (const int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(sigabbrev_np(signal));
+    for (const StopSignal& stop : StopSignals) {
+        SCOPED_TRACE(sigabbrev_np(stop.signal));
         fs::remove(scratch.Path() / "korvane.log");
         fs::remove(scratch.Path() / "orvik.ini");
         Start();
         WaitUntilDrawing();
-        ASSERT_EQ(kill(pid, signal), 0);
+        ASSERT_TRUE(SendStopSignal(pid, stop));
         ASSERT_EQ(Exited(10s), 0);
         ExpectTrace(scratch.Read("korvane.log"), ExpectedTrace(display[0], display[1]));
         EXPECT_EQ(scratch.Read("orvik.ini"), FirstStartIni);
