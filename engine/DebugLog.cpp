@@ -1,17 +1,38 @@
 #include "engine/DebugLog.h"
 
+#include <cstdio>
+#include <cstring>
 #include <ios>
-#include <ostream>
+#include <memory>
+
+#include <ext/stdio_filebuf.h>
+
+#include "platform/win32/RegularFile.h"
 
 namespace DebugLog {
 
-std::ofstream* Stream = nullptr;
+std::ostream* Stream = nullptr;
+
+namespace {
+
+constexpr const char* FileName = "korvane.log";
+
+// The open file the stream writes to; null while the log is closed or without a file.
+std::unique_ptr<__gnu_cxx::stdio_filebuf<char>> File;
+
+}
 
 void Open()
 {
     Stream = nullptr;
-    // A file that cannot be opened leaves the stream failed: every later insertion is dropped.
-    Stream = new std::ofstream("korvane.log", std::ios::out);
+    int error = 0;
+    const int descriptor = CreateRegularFile(FileName, error);
+    if (descriptor >= 0)
+        File = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(descriptor, std::ios::out);
+    else
+        std::fprintf(stderr, "orvik: running without a log: %s: %s\n", FileName, std::strerror(error));
+    // Without a buffer the stream is failed from the start.
+    Stream = new std::ostream(File.get());
     *Stream << "Korvane  Debug log." << '\n';
     *Stream << "2026 orvik developers" << '\n' << std::endl;
 }
@@ -21,9 +42,10 @@ void Close()
     if (Stream == nullptr)
         return;
     *Stream << "\nEnd of Log.\n";
-    Stream->close();
     delete Stream;
     Stream = nullptr;
+    // Writes what the stream still holds and closes the file.
+    File.reset();
 }
 
 void Line(std::string_view text)

@@ -2,13 +2,17 @@
 // korvane.log: the start-up and shut-down trace. Every writer tests Stream first and writes
 // nothing while the log is closed; the helpers below do that test themselves.
 #include <cstdint>
-#include <fstream>
+#include <ostream>
 #include <string_view>
 
 namespace DebugLog {
 
-extern std::ofstream* Stream;
+// The text stream on the file; while it is open but the file could not be had, a failed stream that
+// drops every insertion.
+extern std::ostream* Stream;
 
+// Only a regular file (through links) that its mode lets us write is truncated and written; a file
+// that cannot be had is left as it was, and one line on stderr says why.
 void Open();
 void Close();
 

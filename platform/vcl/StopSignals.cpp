@@ -46,13 +46,15 @@ void Catch()
         return;
     readEnd = ends[0];
     writeEnd = ends[1];
-    for (const int signal : {SIGINT, SIGTERM}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         struct sigaction previous = {};
         if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
             continue;
         struct sigaction action = {};
         action.sa_handler = Caught;
-        action.sa_flags = SA_RESTART | SA_RESETHAND;
+        // The system and the shell both hang up a terminal's foreground job: its second SIGHUP must
+        // not cut the shut-down the first one started.
+        action.sa_flags = SA_RESTART | (signal == SIGHUP ? 0 : SA_RESETHAND);
         sigemptyset(&action.sa_mask);
         sigaction(signal, &action, nullptr);
     }

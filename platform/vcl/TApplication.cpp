@@ -45,7 +45,7 @@ void TApplication::Run()
     terminated = false;
     mainForm->Show();
     WakeIdle();
-    // Ctrl+C or a SIGTERM closes the main form as the window manager's close does.
+    // Ctrl+C, a SIGTERM or a SIGHUP closes the main form as the window manager's close does.
     StopSignals::Watch([this] {
         if (mainForm != nullptr)
             mainForm->Close();

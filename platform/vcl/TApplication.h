@@ -13,7 +13,7 @@ class TApplication : public TComponent {
 public:
     TApplication();
 
-    // Also makes SIGINT and SIGTERM close the main form once Run handles events.
+    // Also makes SIGINT, SIGTERM and SIGHUP close the main form once Run handles events.
     void Initialize();
     const std::string& Title() const { return title; }
     void SetTitle(const std::string& text) { title = text; }

@@ -24,6 +24,14 @@ RegularFile Failure(int error)
     return file;
 }
 
+// Why a file of this status is not read or written: 0 for a regular file.
+int NotRegular(const struct stat& status)
+{
+    if (S_ISDIR(status.st_mode))
+        return EISDIR;
+    return S_ISREG(status.st_mode) ? 0 : EINVAL;
+}
+
 }
 
 int OpenRegularFile(const std::filesystem::path& name, int& error)
@@ -35,13 +43,35 @@ int OpenRegularFile(const std::filesystem::path& name, int& error)
         return -1;
     }
     struct stat status {};
-    error = 0;
-    if (fstat(descriptor, &status) != 0)
+    error = fstat(descriptor, &status) != 0 ? errno : NotRegular(status);
+    if (error == 0)
+        return descriptor;
+    close(descriptor);
+    return -1;
+}
+
+int CreateRegularFile(const std::filesystem::path& name, int& error)
+{
+    struct stat status {};
+    // Looked at before the open: a device is not opened at all, and a pipe without a reader would
+    // fail the open with a reason that names no pipe.
+    if (stat(name.c_str(), &status) == 0) {
+        error = NotRegular(status);
+        if (error != 0)
+            return -1;
+    }
+    // Non-blocking, so that a pipe put in its place since is not waited on either.
+    const int descriptor = open(name.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
         error = errno;
-    else if (S_ISDIR(status.st_mode))
-        error = EISDIR;
-    else if (!S_ISREG(status.st_mode))
-        error = EINVAL;
+        return -1;
+    }
+    error = fstat(descriptor, &status) != 0 ? errno : NotRegular(status);
+    // Read-only by its mode, for every user: the system would let the superuser write it anyway.
+    if (error == 0 && (status.st_mode & 0222) == 0)
+        error = EACCES;
+    if (error == 0 && ftruncate(descriptor, 0) != 0)
+        error = errno;
     if (error == 0)
         return descriptor;
     close(descriptor);

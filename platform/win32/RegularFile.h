@@ -1,6 +1,7 @@
 #pragma once
-// Reading a file whole. Only a regular file is read (a link counts as the file it names): a
-// directory, a device or a pipe fails as a file that cannot be read does, on every file system.
+// Reading a file whole, and writing one anew. Only a regular file is read or written (a link counts
+// as the file it names): a directory, a device or a pipe fails as a file that cannot be read or
+// written does, on every file system, and is never waited on.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -34,6 +35,12 @@ struct RegularFile {
 // A descriptor open for reading on the regular file at the name (through links), or -1 with the
 // system's error number in error. A pipe in its place is not waited on.
 int OpenRegularFile(const std::filesystem::path& name, int& error);
+
+// A descriptor open for writing on the regular file at the name (through links), emptied, or on a
+// new file made there (0666 less the umask); or -1 with the system's error number in error. A file
+// whose mode has no write permission at all is refused ("Permission denied"), also for the
+// superuser, and is left as it was.
+int CreateRegularFile(const std::filesystem::path& name, int& error);
 
 // Larger files fail: the libraries the bytes go to count them in int.
 RegularFile ReadRegularFile(const std::filesystem::path& name);

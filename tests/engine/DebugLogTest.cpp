@@ -3,7 +3,13 @@
 #include "tests/support/ScratchDirectory.h"
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 TEST(DebugLog, WritesHeaderLinesInTheirBasesAndTrailer)
@@ -45,10 +51,60 @@ TEST(DebugLog, WriteProtectedFileIsLeftAsItWas)
     ScratchDirectory dir;
     dir.Write("korvane.log", "old trace\n");
     std::filesystem::permissions(dir.Path() / "korvane.log", std::filesystem::perms::owner_read);
-    if (::access("korvane.log", W_OK) == 0)
-        GTEST_SKIP() << "running as a user who may write any file";
     DebugLog::Open();
     DebugLog::Line("dropped");
     DebugLog::Close();
     EXPECT_EQ(dir.Read("korvane.log"), "old trace\n");
+}
+
+// Only a regular file (through links) is written. Anything else in its place is left as it was and
+// never waited on: the log is dropped, and one line on stderr says so.
+TEST(DebugLog, WritesOnlyARegularFile)
+{
+    namespace fs = std::filesystem;
+    int reader = -1;
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;  // null: written
+    } cases[] = {
+        {"link to a file",
+         [] {
+             std::ofstream("old.log") << "old trace\n";
+             fs::create_symlink("old.log", "korvane.log");
+         },
+         nullptr},
+        // With a reader, a pipe could be opened for writing at once.
+        {"pipe with a reader",
+         [&] {
+             ASSERT_EQ(mkfifo("korvane.log", 0644), 0);
+             reader = open("korvane.log", O_RDONLY | O_NONBLOCK);
+         },
+         "Invalid argument"},
+        {"link to the null device", [] { fs::create_symlink("/dev/null", "korvane.log"); }, "Invalid argument"},
+        {"directory", [] { fs::create_directory("korvane.log"); }, "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory dir;
+        c.make();
+        testing::internal::CaptureStderr();
+        DebugLog::Open();
+        DebugLog::Line("<TalWin::twInitialize>");
+        DebugLog::Close();
+        const std::string messages = testing::internal::GetCapturedStderr();
+        if (c.reason == nullptr) {
+            EXPECT_TRUE(fs::is_symlink("korvane.log"));
+            EXPECT_TRUE(dir.Read("old.log").starts_with("Korvane  Debug log.\n"));
+            EXPECT_EQ(messages, "");
+        } else {
+            EXPECT_EQ(messages, std::string("orvik: running without a log: korvane.log: ") + c.reason + "\n");
+        }
+        if (reader >= 0) {
+            char byte = 0;
+            EXPECT_EQ(read(reader, &byte, 1), 0) << "written to the pipe";
+            close(reader);
+            reader = -1;
+        }
+    }
 }

@@ -137,14 +137,14 @@ TEST_F(SettingsTool, ClicksThroughAChangeAndWritesTheFileAtClose)
     EXPECT_EQ(ini.ReadInteger("Etc", "HiScore", -1), 123);
 }
 
-TEST_F(SettingsTool, CtrlCAndSigtermCloseItAndWriteTheFile)
+TEST_F(SettingsTool, CtrlCSigtermAndSighupCloseItAndWriteTheFile)
 {
-    for (const int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(sigabbrev_np(signal));
+    for (const StopSignal& stop : StopSignals) {
+        SCOPED_TRACE(sigabbrev_np(stop.signal));
         const ScratchDirectory scratch;
         scratch.Write("orvik.ini", "[Conf]\nTop=40\nLeft=30\n\n[Screen]\nFPS=0\n");
         Start();
-        ASSERT_EQ(kill(pid, signal), 0);
+        ASSERT_TRUE(SendStopSignal(pid, stop));
         ASSERT_EQ(ExitStatus(), 0);
         EXPECT_EQ(scratch.Read("orvik.ini"),
             "[Conf]\nTop=40\nLeft=30\n\n[Screen]\nFPS=0\nWindowMode=1\nNoVSync=1\n\n[Boot]\nRomcheck=1\n");

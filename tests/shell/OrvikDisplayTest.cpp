@@ -207,16 +207,24 @@ protected:
         fs::create_directory_symlink(fs::path(ORVIK_RUN_DIR) / "snd", scratch.Path() / "snd");
     }
 
-    // Starts the program with its error output in stderr.txt and waits for its window.
-    void Start(const std::string& audioDriver = "dummy")
+    // What the program's standard descriptors are when it starts.
+    using Descriptors = std::function<void(posix_spawn_file_actions_t&)>;
+
+    static void ErrorsToFile(posix_spawn_file_actions_t& actions)
     {
-        Spawn(audioDriver);
+        posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+
+    // Starts the program, by default with its error output in stderr.txt, and waits for its window.
+    void Start(const std::string& audioDriver = "dummy", const Descriptors& descriptors = ErrorsToFile)
+    {
+        Spawn(audioDriver, descriptors);
         window = Output("timeout 10 xdotool search --sync --onlyvisible --name '^KorvaneNewVer\\.$' | head -1");
         ASSERT_FALSE(window.empty()) << "no main window";
         window.pop_back();
     }
 
-    void Spawn(const std::string& audioDriver)
+    void Spawn(const std::string& audioDriver, const Descriptors& descriptors = ErrorsToFile)
     {
         std::vector<std::string> variables;
         for (char** variable = environ; *variable != nullptr; ++variable)
@@ -230,7 +238,7 @@ protected:
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        descriptors(actions);
         const int spawned = SpawnProgram(pid, ORVIK_RUN_DIR "/orvik", envp.data(), &actions);
         posix_spawn_file_actions_destroy(&actions);
         ASSERT_EQ(spawned, 0);
@@ -427,6 +435,60 @@ TEST_F(Orvik, RunsWhenTheLogCannotBeWritten)
     EXPECT_EQ(scratch.Read("orvik.ini"), FirstStartIni);
 }
 
+// Started without its standard descriptors, with its error output a pipe that nobody reads, or with
+// a pipe in the log's place, the game starts, runs until Esc and saves. Without an audio driver it
+// writes a message at start, which must neither stop it nor land in the log.
+TEST_F(Orvik, RunsWhateverItsStandardDescriptorsAndLogAre)
+{
+    LinkAssets();
+    int unread[2];
+    ASSERT_EQ(pipe2(unread, O_CLOEXEC), 0);
+    close(unread[0]);
+    const auto closed = [](std::vector<int> descriptors) {
+        return [=](posix_spawn_file_actions_t& actions) {
+            for (const int descriptor : descriptors)
+                posix_spawn_file_actions_addclose(&actions, descriptor);
+        };
+    };
+    const struct {
+        const char* name;
+        const char* audioDriver;
+        Descriptors descriptors;
+        bool logIsPipe;
+    } cases[] = {
+        {"stdout and stderr closed", "nosuchdriver", closed({1, 2}), false},
+        {"all three closed", "nosuchdriver", closed({0, 1, 2}), false},
+        {"stderr a pipe nobody reads", "nosuchdriver",
+         [&](posix_spawn_file_actions_t& actions) { posix_spawn_file_actions_adddup2(&actions, unread[1], 2); }, false},
+        {"a pipe as korvane.log", "dummy", ErrorsToFile, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"korvane.log", "orvik.ini", "stderr.txt"})
+            fs::remove(scratch.Path() / name);
+        if (c.logIsPipe) {
+            ASSERT_EQ(mkfifo("korvane.log", 0644), 0);
+        }
+        ASSERT_NO_FATAL_FAILURE(Start(c.audioDriver, c.descriptors));
+        ASSERT_NO_FATAL_FAILURE(WaitUntilDrawing());
+        EXPECT_EQ(Exited(500ms), -1) << "ended by itself";
+        ASSERT_EQ(Quit(), 0);
+        EXPECT_EQ(scratch.Read("orvik.ini"), FirstStartIni);
+        if (c.logIsPipe) {
+            EXPECT_EQ(fs::status("korvane.log").type(), fs::file_type::fifo);
+            const std::string errors = scratch.Read("stderr.txt");
+            const std::string message = "orvik: running without a log: korvane.log: Invalid argument\n";
+            EXPECT_NE(errors.find(message), std::string::npos) << errors;
+            EXPECT_EQ(errors.find("korvane.log"), errors.rfind("korvane.log")) << "said once: " << errors;
+        } else {
+            const std::string log = scratch.Read("korvane.log");
+            EXPECT_TRUE(log.ends_with("<TalWin::twDispose>\n\nEnd of Log.\n")) << log;
+            EXPECT_EQ(log.find("orvik:"), std::string::npos) << log;
+        }
+    }
+    close(unread[1]);
+}
+
 // A settings file that cannot be replaced: the save at exit says why, the program ends with a
 // failure status and the file stays as it was. The superuser may write any file, but not one whose
 // mode makes it read-only.
@@ -580,18 +642,18 @@ TEST_F(Orvik, ClosedByTheWindowManagerEndsLikeEsc)
     EXPECT_EQ(scratch.Read("orvik.ini"), FirstStartIni);
 }
 
-TEST_F(Orvik, CtrlCAndSigtermEndItLikeEsc)
+TEST_F(Orvik, CtrlCSigtermAndSighupEndItLikeEsc)
 {
     LinkAssets();
     const std::vector<std::string> display = Lines(Output("xdotool getdisplaygeometry | tr ' ' '\\n'"));
     ASSERT_EQ(display.size(), 2u);
-    for (const int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(sigabbrev_np(signal));
+    for (const StopSignal& stop : StopSignals) {
+        SCOPED_TRACE(sigabbrev_np(stop.signal));
         fs::remove(scratch.Path() / "korvane.log");
         fs::remove(scratch.Path() / "orvik.ini");
         Start();
         WaitUntilDrawing();
-        ASSERT_EQ(kill(pid, signal), 0);
+        ASSERT_TRUE(SendStopSignal(pid, stop));
         ASSERT_EQ(Exited(10s), 0);
         ExpectTrace(scratch.Read("korvane.log"), ExpectedTrace(display[0], display[1]));
         EXPECT_EQ(scratch.Read("orvik.ini"), FirstStartIni);

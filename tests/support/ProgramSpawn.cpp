@@ -1,5 +1,8 @@
 #include "tests/support/ProgramSpawn.h"
 
+#include <chrono>
+#include <thread>
+
 #include <signal.h>
 
 int SpawnProgram(pid_t& pid, const std::string& program, char* const environment[],
@@ -9,12 +12,23 @@ int SpawnProgram(pid_t& pid, const std::string& program, char* const environment
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
     sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+        sigaddset(&defaults, signal);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     const int result = posix_spawn(&pid, program.c_str(), actions, &attributes, argv, environment);
     posix_spawnattr_destroy(&attributes);
     return result;
+}
+
+bool SendStopSignal(pid_t pid, const StopSignal& stop)
+{
+    for (int time = 0; time < stop.times; ++time) {
+        if (time > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (kill(pid, stop.signal) != 0)
+            return false;
+    }
+    return true;
 }

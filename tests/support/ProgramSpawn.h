@@ -1,11 +1,25 @@
 #pragma once
-// Starts a program of the build the way a terminal does: SIGINT and SIGTERM at their defaults,
-// even when the test itself was started with them ignored (as a shell's background job is).
+// Starts and ends a program of the build the way a terminal does. It starts with SIGINT, SIGTERM,
+// SIGHUP and SIGPIPE at their defaults, even when the test itself was started with them ignored (as
+// a shell's background job is, or one started by nohup).
 #include <string>
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/types.h>
 
 // posix_spawn's result: 0 when the program was started into pid.
 int SpawnProgram(pid_t& pid, const std::string& program, char* const environment[],
     const posix_spawn_file_actions_t* actions = nullptr);
+
+// A signal that ends a program started from a terminal: Ctrl+C, kill's default, and the terminal
+// closing, which hangs up its foreground job twice (the system and then the shell send SIGHUP).
+struct StopSignal {
+    int signal;
+    int times;
+};
+inline constexpr StopSignal StopSignals[] = {{SIGINT, 1}, {SIGTERM, 1}, {SIGHUP, 2}};
+
+// Sends the signal as often as the terminal does, each after the program has had time to handle
+// the one before; false when one could not be sent.
+bool SendStopSignal(pid_t pid, const StopSignal& stop);
