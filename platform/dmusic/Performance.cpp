@@ -105,8 +105,12 @@ HRESULT Performance::PlaySegmentEx(IUnknown* pSource, WCHAR*, IUnknown*, DWORD d
     auto* const segment = dynamic_cast<WaveSegment*>(pSource);
     if (!segment)
         return E_POINTER;
-    if (segment->Owner != this)
+    if (segment->Owner != this) {
+        // Not downloaded here, it plays nothing; as the primary segment it still replaces the music.
+        if (!(dwFlags & DMUS_SEGF_SECONDARY))
+            ReleaseMusic();
         return E_FAIL;
+    }
     if (!(dwFlags & DMUS_SEGF_SECONDARY))
         return PlayPrimary(*segment);
     if (!segment->Chunk)

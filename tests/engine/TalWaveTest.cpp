@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -144,6 +146,60 @@ TEST_F(TalWaveTest, MusicThatDoesNotRepeatEndsInSilence)
     const std::vector<LevelRun> runs = Output();
     ASSERT_EQ(LevelsOf(runs), (std::vector<int>{Heard(Clear), 0}));
     EXPECT_EQ(runs[0].Frames, FramesOf(50));
+}
+
+// Chunks in order, samples in a coding the mixer does not know: the slot keeps its segment, which
+// plays nothing, as music as well (the music that sounded stops), while the other slots sound on.
+TEST_F(TalWaveTest, AWaveThatLoadsButCannotBeDecodedFailsItsDownloadAndPlaysNothing)
+{
+    constexpr std::uint16_t UnknownCoding = 0x7777;
+    // Large enough to be checked as music, not decoded as an effect.
+    constexpr std::uint32_t MusicPadding = 1 << 20;
+    WriteWave(dir.Path() / "snd/odd-music.wav", {{Other, 200}}, MusicPadding, UnknownCoding);
+    WriteWave(dir.Path() / "snd/odd-effect.wav", {{Other, 200}}, 0, UnknownCoding);
+    StartOnDisk();
+    EXPECT_FALSE(TalWave::twLoadSegment(6, "snd/odd-music.wav", true));
+    EXPECT_FALSE(TalWave::twLoadSegment(13, "snd/odd-effect.wav", false));
+    EXPECT_NE(TalWave::Segments[6], nullptr);
+    EXPECT_NE(TalWave::Segments[13], nullptr);
+
+    TalWave::PlayMusic(0);
+    Wait(300);
+    TalWave::PlayEffect(11);
+    Wait(100);
+    TalWave::PlayEffect(13);
+    Wait(500);
+    TalWave::PlayMusic(6);
+    EXPECT_EQ(TalWave::CurrentMusicIndex, 6);
+    Wait(200);
+    TalWave::StopMusic();
+    TalWave::PlayMusic(1);
+    Wait(200);
+    TalWave::twDisposeWave();
+
+    const std::vector<LevelRun> runs = Output();
+    const std::vector<int> expected = {Heard(MusicA), Heard(MusicA + EffectStart), Heard(MusicA + EffectEnd),
+                                       Heard(MusicA), 0, Heard(MusicB), 0};
+    EXPECT_EQ(LevelsOf(runs), expected);
+
+    const std::vector<std::string> lines = LogLines();
+    const std::vector<std::string> loads = {
+        "<TalWave::twLoadSegment>",
+        " LOAD INDEX =6",
+        " <LoadObjectFromFile>",
+        " [LOAD OK]",
+        " <Download>",
+        " [DOWNLOAD NG]",
+        "<TalWave::twLoadSegment>",
+        " LOAD INDEX =13",
+        " <LoadObjectFromFile>",
+        " [LOAD OK]",
+        " <Download>",
+        " [DOWNLOAD NG]",
+        "<TalWave::twDisposeWave>",
+    };
+    ASSERT_GE(lines.size(), loads.size());
+    EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<std::ptrdiff_t>(loads.size()), lines.end()), loads);
 }
 
 TEST_F(TalWaveTest, StartsAndLoadsWithTheLoggedSteps)

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,17 +13,22 @@
 #include "engine/TalEngine.h"
 #include "engine/TalInput.h"
 #include "engine/TalSprite.h"
+#include "engine/TalX.h"
 #include "game/scenes/EngineBoot.h"
 #include "game/state/FrameCounters.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/win32/Timer.h"
 #include "shell/Main.h"
+#include "tests/engine/support/RecordingDevice.h"
 #include "tests/support/EngineModules.h"
 #include "tests/support/ScratchDirectory.h"
 
 namespace {
 
-std::vector<std::string> calls;
+// Stands in for the window's device while a test runs: its calls and the scene's passes fall into
+// one list, in the order they happen.
+RecordingDevice device;
+std::vector<std::string>& calls = device.calls;
 
 // Records its passes; `onUpdate` runs in each Update with the number of that Update, from 1.
 class RecordingScene : public TalEngine {
@@ -46,7 +52,9 @@ private:
 
 using Calls = std::vector<std::string>;
 const Calls Undrawn = {"Update", "Collide", "PostUpdate"};
-const Calls Drawn = {"Update", "Collide", "PostUpdate", "Draw"};
+// The whole back buffer cleared to black, the scene drawn between its begin and end, then presented.
+const Calls Drawn = {"Update", "Collide", "PostUpdate", "Clear 0 null 1 0 1.000000 0",
+                     "BeginScene", "Draw", "EndScene", "Present null null null null"};
 
 Calls Join(std::initializer_list<Calls> parts)
 {
@@ -82,6 +90,7 @@ protected:
     {
         if (Form1 == nullptr)
             GTEST_SKIP() << "needs an X display";
+        windowDevice = std::exchange(TalX::txmDev8, &device);
         calls.clear();
         Form1->Running = true;
         Form1->WindowMode = true;
@@ -95,7 +104,10 @@ protected:
 
     void TearDown() override
     {
-        if (Form1 != nullptr && (TalEngine::Flags & 1) != 0)
+        if (Form1 == nullptr)
+            return;
+        TalX::txmDev8 = windowDevice;
+        if ((TalEngine::Flags & 1) != 0)
             TalEngine::teDeleteScene();
     }
 
@@ -112,6 +124,7 @@ protected:
     }
 
     static inline ScratchDirectory* scratch = nullptr;
+    IDirect3DDevice8* windowDevice = nullptr;
 };
 
 struct RateCase {

@@ -387,12 +387,20 @@ TEST_F(Orvik, KeepsTheSettingsToolsKeysAddsItsOwnAndClampsTheFrameRate)
               "[Conf]\nTop=40\nLeft=30\n\n[Screen]\nWindowMode=1\nNoVSync=0\nFPS=2\nSpriteOfs=0\n\n"
               "[Boot]\nRomcheck=0\n\n[Form]\nTop=0\nLeft=0\n\n[Etc]\nHiScore=0\n");
 
-    // The second start takes the stored position and writes every value back unchanged.
+    // The second start takes the stored position and writes every value back unchanged: a save
+    // that changes nothing leaves the file as it was, not even replaced by the same bytes.
     scratch.Write("orvik.ini", "[Form]\nTop=50\nLeft=60\n\n[Screen]\nFPS=0\nWindowMode=1\nNoVSync=1\nSpriteOfs=0.5\n\n"
                                "[Boot]\nRomcheck=0\n\n[Etc]\nHiScore=4321\n");
+    struct stat before {};
+    ASSERT_EQ(stat((scratch.Path() / "orvik.ini").c_str(), &before), 0);
     Start();
     EXPECT_EQ(Output("xdotool getwindowgeometry " + window + " | sed -n 2p"), "  Position: 60,50 (screen: 0)\n");
     ASSERT_EQ(Quit(), 0);
+    struct stat after {};
+    ASSERT_EQ(stat((scratch.Path() / "orvik.ini").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     EXPECT_EQ(scratch.Read("orvik.ini"), "[Form]\nTop=50\nLeft=60\n\n[Screen]\nFPS=0\nWindowMode=1\nNoVSync=1\n"
                                          "SpriteOfs=0.5\n\n[Boot]\nRomcheck=0\n\n[Etc]\nHiScore=4321\n");
     EXPECT_NE(scratch.Read("korvane.log").find(" mSpriteOfs    =0.500000\n"), std::string::npos);
@@ -610,8 +618,8 @@ std::optional<std::pair<int, int>> ShipCentre(const Screenshot& shot)
     return centre;
 }
 
-// Without recorded play the demo ship flies in straight up to (320, 383), waits there and scores
-// nothing, until the game is over.
+// The demo ship flies in straight up to (320, 383); the recorded play then steers it off that line,
+// and it scores.
 TEST_F(Orvik, TheDemoShipFliesAndScores)
 {
     LinkAssets();

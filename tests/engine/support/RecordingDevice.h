@@ -9,10 +9,18 @@ class RecordingDevice final : public IDirect3DDevice8 {
 public:
     ~RecordingDevice() override = default;
 
-    HRESULT Clear(DWORD, const D3DRECT*, DWORD, D3DCOLOR, float, DWORD) override { return Record("Clear"); }
+    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil) override
+    {
+        return Record("Clear " + std::to_string(count) + " " + Pointer(rects) + " " + std::to_string(flags) + " " +
+                      std::to_string(colour) + " " + std::to_string(z) + " " + std::to_string(stencil));
+    }
     HRESULT BeginScene() override { return Record("BeginScene"); }
     HRESULT EndScene() override { return Record("EndScene"); }
-    HRESULT Present(const RECT*, const RECT*, HWND, const void*) override { return Record("Present"); }
+    HRESULT Present(const RECT* source, const RECT* dest, HWND window, const void* dirty) override
+    {
+        return Record("Present " + Pointer(source) + " " + Pointer(dest) + " " + Pointer(window) + " " +
+                      Pointer(dirty));
+    }
     HRESULT SetVertexShader(DWORD handle) override { return Record("SetVertexShader " + std::to_string(handle)); }
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override
     {
@@ -40,6 +48,8 @@ public:
     const void* lastVertices = nullptr;
 
 private:
+    static std::string Pointer(const void* pointer) { return pointer == nullptr ? "null" : "set"; }
+
     HRESULT Record(std::string call)
     {
         calls.push_back(std::move(call));
