@@ -1,5 +1,9 @@
 #include "settings-tool/Config.h"
 
+#include <cstdio>
+#include <string>
+
+#include "platform/vcl/Exception.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TIniFile.h"
 
@@ -25,23 +29,37 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner)
     RadioGroup2->SetItemIndex(FPS);
     Romcheck = ini.ReadBool("Boot", "Romcheck", true);
     CheckBox1->SetChecked(Romcheck);
+    // A lost display ends the dialog as a close does, but a failed save can only be told on stderr.
+    Application->OnDisplayLost = [this](TObject*, const std::string&) {
+        try {
+            SaveSettings();
+        } catch (const Exception& exception) {
+            std::fprintf(stderr, "orvikconf: the settings were not saved: %s\n", exception.Message.c_str());
+        }
+    };
 }
 
 TForm1::~TForm1()
 {
+    Application->OnDisplayLost = nullptr;
     try {
-        TIniFile ini(SettingsFile);
-        ini.WriteInteger("Conf", "Top", Top());
-        ini.WriteInteger("Conf", "Left", Left());
-        ini.WriteBool("Screen", "WindowMode", WindowMode);
-        ini.WriteBool("Screen", "NoVSync", NoVSync);
-        ini.WriteInteger("Screen", "FPS", FPS);
-        ini.WriteBool("Boot", "Romcheck", Romcheck);
+        SaveSettings();
     } catch (...) {
         // Each write replaces the file whole, so a failed one leaves the file as it was before it.
         SettingsLost = true;
         Application->HandleException(this);
     }
+}
+
+void TForm1::SaveSettings()
+{
+    TIniFile ini(SettingsFile);
+    ini.WriteInteger("Conf", "Top", Top());
+    ini.WriteInteger("Conf", "Left", Left());
+    ini.WriteBool("Screen", "WindowMode", WindowMode);
+    ini.WriteBool("Screen", "NoVSync", NoVSync);
+    ini.WriteInteger("Screen", "FPS", FPS);
+    ini.WriteBool("Boot", "Romcheck", Romcheck);
 }
 
 void TForm1::BuildDesignedForm()

@@ -36,6 +36,7 @@ public:
 
 private:
     void BuildDesignedForm();
+    void SaveSettings();
     // The frame rate matters to the game unless it waits for the vertical sync in full screen.
     void EnableFrameRate();
 };

@@ -91,6 +91,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner)
     TicksPerSecond = 0;
     DrawsPerSecond = 0;
     Application->OnIdle = [this](TObject* sender, bool& done) { AppIdle(sender, done); };
+    Application->OnDisplayLost = [this](TObject*, const std::string& reason) { DisplayLost(reason); };
     if (!WindowMode)
         WindowProc = [this](TMessage& message) { HideCursorWndProc(message); };
 }
@@ -113,13 +114,35 @@ TForm1::~TForm1()
     TalWin::twDispose();
     DebugLog::Close();
     timeEndPeriod(1);
+    // The save below keeps the settings from here on; a display lost later only ends the program.
+    Application->OnDisplayLost = nullptr;
+    try {
+        KeepSettings();
+    } catch (const Exception&) {
+        Application->HandleException(this);
+    }
+}
+
+void TForm1::KeepSettings()
+{
     HiScore = GameState::HiScore;
     try {
         SaveSettings();
     } catch (const Exception& exception) {
         std::fprintf(stderr, "orvik: the settings were not saved: %s\n", exception.Message.c_str());
         SettingsLost = true;
-        Application->HandleException(this);
+        throw;
+    }
+}
+
+void TForm1::DisplayLost(const std::string& reason)
+{
+    DebugLog::Line(" [ERR] " + reason);
+    DebugLog::Close();
+    try {
+        KeepSettings();
+    } catch (const Exception&) {
+        // Said on stderr; there is no display left for the box.
     }
 }
 

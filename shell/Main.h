@@ -4,6 +4,7 @@
 // saving the settings to ./orvik.ini.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TMenuItem.h"
@@ -67,6 +68,11 @@ public:
 
 private:
     void BuildDesignedForm();
+    // The high score from the game, then SaveSettings; a failure goes to stderr and is rethrown.
+    void KeepSettings();
+    // The display is gone: the reason goes to the log, which is closed, and the settings are saved.
+    // The engine is not taken down: its window, device and keyboard cannot go without the display.
+    void DisplayLost(const std::string& reason);
     // Waiting for the vertical sync in full screen fixes the rate at 60 frames a second.
     bool RateFromSettings() const { return WindowMode || NoVSync; }
 };

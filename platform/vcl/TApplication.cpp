@@ -9,6 +9,7 @@
 #include "platform/vcl/FltkLook.h"
 #include "platform/vcl/StopSignals.h"
 #include "platform/vcl/TForm.h"
+#include "platform/win32/XDisplay.h"
 
 namespace {
 TApplication application;
@@ -24,6 +25,10 @@ void TApplication::Initialize()
     const TFont messageFont;
     fl_message_font(FontOf(messageFont), messageFont.Height);
     StopSignals::Catch();
+    SetDisplayLossHandler([](const std::string& reason) {
+        if (Application->OnDisplayLost)
+            Application->OnDisplayLost(Application, reason);
+    });
 }
 
 void TApplication::AddForm(TForm* form)

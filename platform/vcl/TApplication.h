@@ -13,7 +13,8 @@ class TApplication : public TComponent {
 public:
     TApplication();
 
-    // Also makes SIGINT, SIGTERM and SIGHUP close the main form once Run handles events.
+    // Also makes SIGINT, SIGTERM and SIGHUP close the main form once Run handles events, and a lost
+    // display call OnDisplayLost.
     void Initialize();
     const std::string& Title() const { return title; }
     void SetTitle(const std::string& text) { title = text; }
@@ -38,6 +39,10 @@ public:
     // next event before calling it again.
     TIdleEvent OnIdle;
     TExceptionEvent OnException;
+    // Called when the display is lost (the X server has gone, or another program destroyed the
+    // main form's window), after the reason went to stderr; the program then ends at once with
+    // status 1, destroying no form. The handler keeps what it must without the display.
+    TDisplayLostEvent OnDisplayLost;
 
     // Called by the platform: an event arrived, so the idle event is due again.
     void WakeIdle();

@@ -8,6 +8,7 @@
 #include "platform/vcl/FltkLook.h"
 #include "platform/vcl/TPopupMenu.h"
 #include "platform/win32/WindowHandles.h"
+#include "platform/win32/XDisplay.h"
 
 // The form's window. Every event passes the form first, so right clicks and pointer motion reach
 // it even over a child window added later (such as the graphics layer's).
@@ -128,6 +129,8 @@ void TForm::PrepareShow()
 {
     if (window->shown())
         return;
+    // Opened as the window services open it, so that its loss is handled the same way.
+    SharedDisplay();
     if (position == TPosition::poScreenCenter) {
         int x, y, w, h;
         Fl::screen_xywh(x, y, w, h);
@@ -220,6 +223,10 @@ void TForm::ShowPointerCursor()
 
 bool TForm::PreviewEvent(int event)
 {
+    // FLTK turns the destruction of one of our windows by another program into a close.
+    const bool destroyed = event == FL_CLOSE && fl_xevent != nullptr && fl_xevent->type == DestroyNotify;
+    if (destroyed && Application->MainForm() == this)
+        LoseDisplay("the main window was destroyed by another program");
     if (Fl::modal() != nullptr && Fl::modal() != window)
         return false;
     if (event == FL_ENTER || event == FL_MOVE) {

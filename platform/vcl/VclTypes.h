@@ -10,6 +10,7 @@ class Exception;
 using TNotifyEvent = std::function<void(TObject* sender)>;
 using TIdleEvent = std::function<void(TObject* sender, bool& done)>;
 using TExceptionEvent = std::function<void(TObject* sender, Exception* exception)>;
+using TDisplayLostEvent = std::function<void(TObject* sender, const std::string& reason)>;
 
 enum class TColor { clBtnFace, clWindow, clBlack, clWhite };
 

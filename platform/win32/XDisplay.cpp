@@ -1,16 +1,38 @@
 #include "platform/win32/XDisplay.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
 #include <FL/Fl.H>
 #include <FL/x.H>
 
 namespace {
 
 bool ErrorSeen = false;
+DisplayLossHandler LossHandler = nullptr;
 
 int RecordError(Display*, XErrorEvent*)
 {
     ErrorSeen = true;
     return 0;
+}
+
+// As the toolkit's own handler does: the failed request is reported and the program goes on.
+// Requests on a window that another program has just destroyed fail so; the toolkit learns of the
+// destruction from its events.
+int ReportError(Display* display, XErrorEvent* error)
+{
+    char text[128] = {};
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    Fl::warning("X error: %s (request %d, resource 0x%lx)", text, error->request_code, error->resourceid);
+    return 0;
+}
+
+// Xlib ends the process when this returns, so it never does.
+int EndWithTheConnection(Display* display)
+{
+    LoseDisplay(std::string("the connection to the X display ") + DisplayString(display) + " was lost");
 }
 
 }
@@ -22,9 +44,24 @@ Display* SharedDisplay()
         Display* display = XOpenDisplay(nullptr);
         if (display == nullptr)
             return nullptr;
+        XSetIOErrorHandler(EndWithTheConnection);
+        XSetErrorHandler(ReportError);
         fl_open_display(display);
     }
     return fl_display;
+}
+
+void SetDisplayLossHandler(DisplayLossHandler handler)
+{
+    LossHandler = handler;
+}
+
+void LoseDisplay(const std::string& reason)
+{
+    std::fprintf(stderr, "%s: %s; the program ends\n", program_invocation_short_name, reason.c_str());
+    if (LossHandler != nullptr)
+        LossHandler(reason);
+    std::_Exit(EXIT_FAILURE);
 }
 
 XErrorTrap::XErrorTrap(Display* display)

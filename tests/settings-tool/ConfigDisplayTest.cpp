@@ -8,11 +8,14 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 
 #include "platform/vcl/TIniFile.h"
+#include "tests/support/PrivateDisplay.h"
 #include "tests/support/ProgramSpawn.h"
 #include "tests/support/ScratchDirectory.h"
 #include "tests/support/Screenshot.h"
@@ -148,6 +151,44 @@ TEST_F(SettingsTool, CtrlCSigtermAndSighupCloseItAndWriteTheFile)
         ASSERT_EQ(ExitStatus(), 0);
         EXPECT_EQ(scratch.Read("orvik.ini"),
             "[Conf]\nTop=40\nLeft=30\n\n[Screen]\nFPS=0\nWindowMode=1\nNoVSync=1\n\n[Boot]\nRomcheck=1\n");
+    }
+}
+
+// The display lost under the open dialog, on an X server of the test's own: the server ends, or
+// another program destroys the window. The file is written as at a close, with the place the
+// window last had, and the tool says why and ends with status 1.
+TEST_F(SettingsTool, LosingTheDisplayWritesTheFileAndEndsWithAFailure)
+{
+    for (const bool serverEnds : {true, false}) {
+        SCOPED_TRACE(serverEnds ? "the X server ends" : "another program destroys the window");
+        const ScratchDirectory scratch;
+        scratch.Write("orvik.ini", "[Conf]\nTop=40\nLeft=30\n\n[Screen]\nFPS=0\n");
+        PrivateDisplay display;
+        ASSERT_FALSE(display.Name().empty()) << "no Xvfb";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_EQ(SpawnProgram(pid, ORVIK_RUN_DIR "/orvikconf", EnvironmentWith({"DISPLAY=" + display.Name()}), &actions), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        std::string shown = display.Run("timeout 10 xdotool search --sync --onlyvisible --name '^KorvaneConfig$'");
+        ASSERT_FALSE(shown.empty()) << "no dialog";
+        const std::string dialog = shown.substr(0, shown.find('\n'));
+        display.Run("xdotool windowmove " + dialog + " 100 80");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+        if (serverEnds)
+            display.End();
+        else
+            display.Run("xdotool windowclose " + dialog);
+        ASSERT_EQ(ExitStatus(), 1);
+
+        const std::string reason = serverEnds ? "the connection to the X display " + display.Name() + " was lost"
+                                              : "the main window was destroyed by another program";
+        const std::string errors = scratch.Read("stderr.txt");
+        EXPECT_NE(errors.find("orvikconf: " + reason + "; the program ends\n"), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+        EXPECT_EQ(scratch.Read("orvik.ini"),
+            "[Conf]\nTop=80\nLeft=100\n\n[Screen]\nFPS=0\nWindowMode=1\nNoVSync=1\n\n[Boot]\nRomcheck=1\n");
     }
 }
 

@@ -24,11 +24,10 @@
 #include <unistd.h>
 
 #include "tests/shell/support/WindowClose.h"
+#include "tests/support/PrivateDisplay.h"
 #include "tests/support/ProgramSpawn.h"
 #include "tests/support/ScratchDirectory.h"
 #include "tests/support/Screenshot.h"
-
-extern char** environ;
 
 namespace {
 
@@ -224,22 +223,17 @@ protected:
         window.pop_back();
     }
 
-    void Spawn(const std::string& audioDriver, const Descriptors& descriptors = ErrorsToFile)
+    // On the suite's display unless another one is named.
+    void Spawn(const std::string& audioDriver, const Descriptors& descriptors = ErrorsToFile,
+               const std::string& display = "")
     {
-        std::vector<std::string> variables;
-        for (char** variable = environ; *variable != nullptr; ++variable)
-            if (!std::string(*variable).starts_with("SDL_AUDIODRIVER="))
-                variables.emplace_back(*variable);
-        variables.push_back("SDL_AUDIODRIVER=" + audioDriver);
-        std::vector<char*> envp;
-        for (std::string& variable : variables)
-            envp.push_back(variable.data());
-        envp.push_back(nullptr);
-
+        std::vector<std::string> variables = {"SDL_AUDIODRIVER=" + audioDriver};
+        if (!display.empty())
+            variables.push_back("DISPLAY=" + display);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         descriptors(actions);
-        const int spawned = SpawnProgram(pid, ORVIK_RUN_DIR "/orvik", envp.data(), &actions);
+        const int spawned = SpawnProgram(pid, ORVIK_RUN_DIR "/orvik", EnvironmentWith(variables), &actions);
         posix_spawn_file_actions_destroy(&actions);
         ASSERT_EQ(spawned, 0);
     }
@@ -665,6 +659,50 @@ TEST_F(Orvik, CtrlCSigtermAndSighupEndItLikeEsc)
         ASSERT_EQ(Exited(10s), 0);
         ExpectTrace(scratch.Read("korvane.log"), ExpectedTrace(display[0], display[1]));
         EXPECT_EQ(scratch.Read("orvik.ini"), FirstStartIni);
+    }
+}
+
+// The display lost under a running game, on an X server of the test's own: the server ends, or
+// another program destroys the window. The game says why on stderr and in the log, saves what it
+// knows (the window's last place, the settings and the high score as they stand) and ends with
+// status 1, without the engine's shut-down, which would need the display.
+TEST_F(Orvik, LosingTheDisplaySavesWhatIsKnownAndEndsWithAFailure)
+{
+    LinkAssets();
+    const struct {
+        const char* name;
+        bool serverEnds;
+    } losses[] = {{"the X server ends", true}, {"another program destroys the window", false}};
+    for (const auto& loss : losses) {
+        SCOPED_TRACE(loss.name);
+        PrivateDisplay display;
+        ASSERT_FALSE(display.Name().empty()) << "no Xvfb";
+        scratch.Write("orvik.ini", "[Form]\nTop=30\nLeft=40\n\n[Screen]\nFPS=2\n\n[Etc]\nHiScore=4321\n");
+        Spawn("dummy", ErrorsToFile, display.Name());
+        std::string shown = display.Run("timeout 10 xdotool search --sync --onlyvisible --name '^KorvaneNewVer\\.$'");
+        ASSERT_FALSE(shown.empty()) << "no main window";
+        const std::string game = shown.substr(0, shown.find('\n'));
+        ASSERT_TRUE(Eventually(20s, [&] { return scratch.Read("korvane.log").ends_with("<TalEngine::teInitializeTalEngine>\n"); }));
+        // Moved while it runs: the place kept is the one last known, not the one read at start.
+        display.Run("xdotool windowmove " + game + " 100 80");
+        std::this_thread::sleep_for(1s);
+
+        if (loss.serverEnds)
+            display.End();
+        else
+            display.Run("xdotool windowclose " + game);
+        ASSERT_EQ(Exited(10s), 1);
+
+        const std::string reason = loss.serverEnds ? "the connection to the X display " + display.Name() + " was lost"
+                                                   : "the main window was destroyed by another program";
+        const std::string errors = scratch.Read("stderr.txt");
+        EXPECT_NE(errors.find("orvik: " + reason + "; the program ends\n"), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+        EXPECT_TRUE(scratch.Read("korvane.log")
+                        .ends_with("<TalEngine::teInitializeTalEngine>\n [ERR] " + reason + "\n\nEnd of Log.\n"))
+            << scratch.Read("korvane.log");
+        EXPECT_EQ(scratch.Read("orvik.ini"), "[Form]\nTop=80\nLeft=100\n\n[Screen]\nFPS=2\nWindowMode=1\nNoVSync=1\n"
+                                             "SpriteOfs=0\n\n[Etc]\nHiScore=4321\n\n[Boot]\nRomcheck=1\n");
     }
 }
 

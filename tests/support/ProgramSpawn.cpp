@@ -1,9 +1,12 @@
 #include "tests/support/ProgramSpawn.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include <signal.h>
+
+extern char** environ;
 
 int SpawnProgram(pid_t& pid, const std::string& program, char* const environment[],
     const posix_spawn_file_actions_t* actions)
@@ -31,4 +34,29 @@ bool SendStopSignal(pid_t pid, const StopSignal& stop)
             return false;
     }
     return true;
+}
+
+int SpawnProgram(pid_t& pid, const std::string& program, std::vector<std::string> environment,
+    const posix_spawn_file_actions_t* actions)
+{
+    std::vector<char*> pointers;
+    for (std::string& variable : environment)
+        pointers.push_back(variable.data());
+    pointers.push_back(nullptr);
+    return SpawnProgram(pid, program, pointers.data(), actions);
+}
+
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& variables)
+{
+    const auto nameOf = [](const std::string& variable) { return variable.substr(0, variable.find('=') + 1); };
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string own(*variable);
+        const bool replaced = std::any_of(variables.begin(), variables.end(),
+            [&](const std::string& given) { return nameOf(given) == nameOf(own); });
+        if (!replaced)
+            environment.push_back(own);
+    }
+    environment.insert(environment.end(), variables.begin(), variables.end());
+    return environment;
 }

@@ -3,6 +3,7 @@
 // SIGHUP and SIGPIPE at their defaults, even when the test itself was started with them ignored (as
 // a shell's background job is, or one started by nohup).
 #include <string>
+#include <vector>
 
 #include <signal.h>
 #include <spawn.h>
@@ -23,3 +24,10 @@ inline constexpr StopSignal StopSignals[] = {{SIGINT, 1}, {SIGTERM, 1}, {SIGHUP,
 // Sends the signal as often as the terminal does, each after the program has had time to handle
 // the one before; false when one could not be sent.
 bool SendStopSignal(pid_t pid, const StopSignal& stop);
+
+// The same with the environment as "NAME=value" texts.
+int SpawnProgram(pid_t& pid, const std::string& program, std::vector<std::string> environment,
+    const posix_spawn_file_actions_t* actions = nullptr);
+
+// This process's environment with each of the given "NAME=value" variables in place of its own.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& variables);
