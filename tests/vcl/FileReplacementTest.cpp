@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -188,6 +189,10 @@ std::string InSingleFileMount(const std::function<std::string()>& run)
     return child.Result();
 }
 
+// The new value is shorter: a write in place must cut the file to its new length.
+const std::string OldIni = "[Screen]\nFPS=100\n";
+const std::string NewIni = "[Screen]\nFPS=2\n";
+
 struct stat StatusOf(const char* name)
 {
     struct stat status {};
@@ -200,15 +205,17 @@ TEST(FileReplacement, SavesWhateverIsAtTheTemporaryFileAndWhateverTheFolder)
     std::optional<ScratchDirectory> scratch;
     std::optional<LockHolder> holder;
     ino_t inode = 0;
-    // The new value is shorter: a write in place must cut the file to its new length.
-    const std::string oldIni = "[Screen]\nFPS=100\n";
-    const std::string newIni = "[Screen]\nFPS=2\n";
+    auto refusingFolder = [&] {
+        fs::permissions("orvik.ini", static_cast<fs::perms>(0666));
+        inode = StatusOf("orvik.ini").st_ino;
+        fs::permissions(".", static_cast<fs::perms>(0555));
+    };
     const struct {
         const char* name;
         std::function<void()> make;
         std::function<std::string()> save;
         std::string failure;
-        const char* written;  // the file the save writes, holding oldIni before; nullptr: the case checks
+        const char* written;  // the file the save writes, holding OldIni before; nullptr: the case checks
         std::function<void()> check;
     } cases[] = {
         {"a hard link to another file planted as the temporary file",
@@ -228,20 +235,28 @@ TEST(FileReplacement, SavesWhateverIsAtTheTemporaryFileAndWhateverTheFolder)
          "Unable to write to ./orvik.ini: ./orvik.ini.saving has been locked by another process for 5 seconds",
          "orvik.ini", [] {}},
         {"two processes saving at once", [] {}, TwoWritersAtOnce, "", nullptr, [] {}},
-        {"a writable file in a folder that takes no new file",
-         [&] {
-             fs::permissions("orvik.ini", static_cast<fs::perms>(0666));
-             inode = StatusOf("orvik.ini").st_ino;
-             fs::permissions(".", static_cast<fs::perms>(0555));
-         },
+        {"a writable file in a folder that takes no new file", refusingFolder,
          [] { return AsOrdinaryUser([] { return WriteFps(2); }); }, "", "orvik.ini",
          [&] {
              fs::permissions(".", fs::perms::owner_all);
              EXPECT_EQ(StatusOf("orvik.ini").st_ino, inode) << "written in place";
          }},
-        {"a single file mounted over the file", [&] { scratch->Write("mounted.ini", oldIni); },
+        {"a write in place that fails half-way", refusingFolder,
+         [] {
+             // The file may grow by one byte: the longer value is cut off in the middle.
+             Child child([] {
+                 std::signal(SIGXFSZ, SIG_IGN);
+                 const rlimit limit{OldIni.size() + 1, OldIni.size() + 1};
+                 setrlimit(RLIMIT_FSIZE, &limit);
+                 return AsOrdinaryUser([] { return WriteFps(123456); });
+             });
+             return child.Result();
+         },
+         "Unable to write to ./orvik.ini: File too large", "orvik.ini",
+         [] { fs::permissions(".", fs::perms::owner_all); }},
+        {"a single file mounted over the file", [&] { scratch->Write("mounted.ini", OldIni); },
          [] { return InSingleFileMount([] { return WriteFps(2); }); }, "", "mounted.ini",
-         [&] { EXPECT_EQ(scratch->Read("orvik.ini"), oldIni) << "the file under the mount"; }},
+         [&] { EXPECT_EQ(scratch->Read("orvik.ini"), OldIni) << "the file under the mount"; }},
         {"a link to a pipe",
          [&] {
              fs::create_directory("pipes");
@@ -257,12 +272,12 @@ TEST(FileReplacement, SavesWhateverIsAtTheTemporaryFileAndWhateverTheFolder)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         scratch.emplace();
-        scratch->Write("orvik.ini", oldIni);
+        scratch->Write("orvik.ini", OldIni);
         c.make();
         EXPECT_EQ(c.save(), c.failure);
         c.check();
         if (c.written != nullptr) {
-            EXPECT_EQ(scratch->Read(c.written), c.failure.empty() ? newIni : oldIni);
+            EXPECT_EQ(scratch->Read(c.written), c.failure.empty() ? NewIni : OldIni);
         }
         EXPECT_EQ(fs::exists(fs::symlink_status("orvik.ini.saving")), holder.has_value())
             << "a temporary file of ours was left";
