@@ -20,7 +20,7 @@ namespace {
 constexpr int MostLinks = 40;
 constexpr mode_t NewFileMode = 0644;
 // A lock kept this long on a file nobody writes is taken for one that is never let go. A save holds
-// its lock unwritten only while it reads and edits the file: well under a second for 50 MB.
+// its lock without writing only while it reads and edits the file: about a second for 50 MB.
 constexpr auto LongestIdleLock = std::chrono::seconds(5);
 constexpr auto LockPoll = std::chrono::milliseconds(5);
 
@@ -250,17 +250,17 @@ std::string WriteInPlace(const std::filesystem::path& target, RegularFile& curre
                          const std::function<Splice(std::string_view)>& edit)
 {
     int descriptor = -1;
-    for (Lock lock = Lock::Moved; lock != Lock::Held;) {
+    for (;;) {
         descriptor = open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (descriptor < 0)
             return std::strerror(errno);
-        lock = LockNamed(descriptor, target);
-        if (lock != Lock::Held) {
-            const int error = LockError(lock);
-            close(descriptor);
-            if (lock != Lock::Moved)
-                return Reason(error, target);
-        }
+        const Lock lock = LockNamed(descriptor, target);
+        if (lock == Lock::Held)
+            break;
+        const int error = LockError(lock);
+        close(descriptor);
+        if (lock != Lock::Moved)
+            return Reason(error, target);
     }
     Splice splice;
     int error = Edit(target, current, splice, edit);
@@ -308,10 +308,15 @@ std::string ReplaceFile(const std::filesystem::path& name, RegularFile& current,
     error = Edit(target, current, splice, edit);
     if (error == 0)
         error = Fill(descriptor, target, current, splice);
-    const bool renamed = error == 0 && rename(temporary.c_str(), target.c_str()) == 0;
-    const bool inPlace = error == 0 && !renamed && exists && NoReplacementBeside(errno);
-    if (error == 0 && !renamed)
-        error = errno;
+    bool renamed = false;
+    bool inPlace = false;
+    if (error == 0) {
+        renamed = rename(temporary.c_str(), target.c_str()) == 0;
+        if (!renamed) {
+            error = errno;
+            inPlace = exists && NoReplacementBeside(error);
+        }
+    }
     if (renamed)
         Apply(current, splice, descriptor);
     else
