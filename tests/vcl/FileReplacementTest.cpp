@@ -66,7 +66,6 @@ TEST(FileReplacement, KilledSavesLeaveOneTemporaryThatTheNextSaveTakesOver)
     EXPECT_EQ(FilesIn("."), 1u);
 }
 
-
 // Writes [Screen] FPS through the INI class: the exception's message, empty when it was written.
 std::string WriteFps(int value)
 {
