@@ -1,8 +1,12 @@
 #pragma once
 // Replacing a file whole. The new content goes to a temporary file beside the file (beside the file
 // a link names, so the link stays), which then takes the file's place: a reader sees the old file
-// or the new one, never a part. The temporary file has one fixed name, locked while a save uses it:
-// a save that was killed leaves at most that one, and the next save takes it over.
+// or the new one, never a part. The temporary file has one fixed name, locked while a save uses it,
+// and each save makes it anew: whatever is found at the name (what a killed save left, a link to
+// another file, another user's file) is removed by name once its lock is free, never written
+// through. Saves wait for each other; a lock that another process keeps for seconds without
+// writing fails the save. Where the folder takes no new file beside the file, or the file cannot
+// be renamed over (a file mounted alone), the file is rewritten in place through itself instead.
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -21,7 +25,8 @@ struct Splice {
 // The file's owner and mode are kept; a new file gets 0644 less the umask. A file that is not a
 // regular file, or that its mode or the system does not let us write, is not replaced; an edit that
 // changes nothing leaves the file alone. `current` is the file as last read: it is read again only
-// when the file on disk has changed since, and holds the new file after a save. Returns 0, or the
-// system's error number with the file as it was.
-int ReplaceFile(const std::filesystem::path& name, RegularFile& current,
-                const std::function<Splice(std::string_view)>& edit);
+// when the file on disk has changed since, and holds the new file after a save. Returns why the file
+// was not written (the system's reason, or ours where the system has none), empty when it was; a
+// file not written is left as it was.
+std::string ReplaceFile(const std::filesystem::path& name, RegularFile& current,
+                        const std::function<Splice(std::string_view)>& edit);

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "platform/vcl/Exception.h"
@@ -261,11 +260,11 @@ std::optional<std::string> TIniFile::ReadString(const std::string& section, cons
 
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value)
 {
-    const int error = ReplaceFile(fileName, file, [&](std::string_view content) {
+    const std::string failure = ReplaceFile(fileName, file, [&](std::string_view content) {
         return IniText(content).With(section, key, value);
     });
-    if (error != 0)
-        throw Exception("Unable to write to " + fileName + ": " + std::strerror(error));
+    if (!failure.empty())
+        throw Exception("Unable to write to " + fileName + ": " + failure);
 }
 
 int TIniFile::ReadInteger(const std::string& section, const std::string& key, int defaultValue) const

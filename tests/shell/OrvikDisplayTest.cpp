@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "tests/shell/support/WindowClose.h"
+#include "tests/support/LockHolder.h"
 #include "tests/support/PrivateDisplay.h"
 #include "tests/support/ProgramSpawn.h"
 #include "tests/support/ScratchDirectory.h"
@@ -493,11 +494,13 @@ TEST_F(Orvik, RunsWhateverItsStandardDescriptorsAndLogAre)
 
 // A settings file that cannot be replaced: the save at exit says why, the program ends with a
 // failure status and the file stays as it was. The superuser may write any file, but not one whose
-// mode makes it read-only.
+// mode makes it read-only. A lock that another process never lets go is waited for a few seconds.
 TEST_F(Orvik, ReportsSettingsThatCannotBeSavedAndEndsWithAFailure)
 {
     LinkAssets();
     const fs::path ini = scratch.Path() / "orvik.ini";
+    const fs::path saving = scratch.Path() / "orvik.ini.saving";
+    std::optional<LockHolder> holder;
     const struct {
         const char* name;
         std::function<void()> make;
@@ -517,10 +520,19 @@ TEST_F(Orvik, ReportsSettingsThatCannotBeSavedAndEndsWithAFailure)
          }},
         {"link to the null device", [&] { fs::create_symlink("/dev/null", ini); }, "Invalid argument",
          [&] { return fs::is_symlink(ini) && fs::read_symlink(ini) == "/dev/null"; }},
+        {"temporary file locked by another process",
+         [&] {
+             scratch.Write("orvik.ini", "[Etc]\nHiScore=5\n");
+             holder.emplace(saving);
+         },
+         "./orvik.ini.saving has been locked by another process for 5 seconds",
+         [&] { return scratch.Read("orvik.ini") == "[Etc]\nHiScore=5\n"; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        holder.reset();
         fs::remove_all(ini);
+        fs::remove(saving);
         c.make();
         Start();
         Focus();
@@ -536,7 +548,7 @@ TEST_F(Orvik, ReportsSettingsThatCannotBeSavedAndEndsWithAFailure)
                   std::string::npos)
             << scratch.Read("stderr.txt");
         EXPECT_TRUE(c.kept());
-        EXPECT_FALSE(fs::exists(scratch.Path() / "orvik.ini.saving"));
+        EXPECT_EQ(fs::exists(saving), holder.has_value()) << "a temporary file of ours was left";
         EXPECT_NE(scratch.Read("korvane.log").find("\nEnd of Log.\n"), std::string::npos);
     }
 }

@@ -1,13 +1,26 @@
-// A save killed half-way, for real: the process dies with its temporary file open.
+// Saves beside the file, for real: a save killed half-way, what other processes and users leave at
+// the temporary file's name, saves at the same time, and folders that take no new file.
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/vcl/Exception.h"
 #include "platform/vcl/FileReplacement.h"
+#include "platform/vcl/TIniFile.h"
+#include "tests/support/LockHolder.h"
 #include "tests/support/ScratchDirectory.h"
 
 namespace {
@@ -48,9 +61,228 @@ TEST(FileReplacement, KilledSavesLeaveOneTemporaryThatTheNextSaveTakesOver)
 
     RegularFile current;
     EXPECT_EQ(ReplaceFile("orvik.ini", current, [](std::string_view old) { return Splice{old.size(), old.size(), "new\n"}; }),
-              0);
+              "");
     EXPECT_EQ(scratch.Read("orvik.ini"), "old\nnew\n");
     EXPECT_EQ(FilesIn("."), 1u);
+}
+
+// Writes [Screen] FPS through the INI class: the exception's message, empty when it was written.
+std::string WriteFps(int value)
+{
+    try {
+        TIniFile ini("./orvik.ini");
+        ini.WriteInteger("Screen", "FPS", value);
+        return "";
+    } catch (const Exception& exception) {
+        return exception.Message;
+    }
+}
+
+// A function run in a child process, at the same time as this one; Result waits for what it returned.
+class Child {
+public:
+    explicit Child(const std::function<std::string()>& run)
+    {
+        int result[2];
+        if (pipe(result) != 0)
+            throw std::runtime_error("no pipe for the child");
+        pid = fork();
+        if (pid == 0) {
+            close(result[0]);
+            const std::string text = run();
+            _exit(write(result[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 1);
+        }
+        close(result[1]);
+        from = result[0];
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    std::string Result()
+    {
+        std::string text;
+        char buffer[256];
+        for (ssize_t n; (n = read(from, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(n));
+        close(from);
+        int status = 0;
+        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            text += "(the child did not end well)";
+        return text;
+    }
+
+private:
+    pid_t pid = -1;
+    int from = -1;
+};
+
+// Two processes saving the same file, many rounds: every write of each lands, none fails.
+std::string TwoWritersAtOnce()
+{
+    constexpr int Rounds = 40;
+    constexpr int Keys = 8;
+    for (int round = 0; round < Rounds; ++round) {
+        auto writer = [round](const std::string& section) {
+            return [round, section] {
+                try {
+                    TIniFile ini("./orvik.ini");
+                    for (int key = 0; key < Keys; ++key)
+                        ini.WriteInteger(section, "Key" + std::to_string(key), round);
+                    return std::string();
+                } catch (const Exception& exception) {
+                    return exception.Message;
+                }
+            };
+        };
+        Child first(writer("First"));
+        Child second(writer("Second"));
+        const std::string failure = first.Result() + second.Result();
+        if (!failure.empty())
+            return "round " + std::to_string(round) + ": " + failure;
+        const TIniFile ini("./orvik.ini");
+        for (const char* section : {"First", "Second"})
+            for (int key = 0; key < Keys; ++key)
+                if (ini.ReadInteger(section, "Key" + std::to_string(key), -1) != round)
+                    return "round " + std::to_string(round) + ": a write was lost";
+    }
+    return "";
+}
+
+// As root, the folder's mode stops nobody: the write runs as an ordinary user then.
+std::string AsOrdinaryUser(const std::function<std::string()>& run)
+{
+    constexpr uid_t OrdinaryUser = 65534;
+    const bool drop = geteuid() == 0;
+    if (drop && seteuid(OrdinaryUser) != 0)
+        return "cannot become an ordinary user";
+    std::string result = run();
+    if (drop && seteuid(0) != 0)
+        result += "(cannot become the superuser again)";
+    return result;
+}
+
+bool WriteText(const char* name, const std::string& text)
+{
+    const int descriptor = open(name, O_WRONLY | O_CLOEXEC);
+    const bool written = descriptor >= 0 && write(descriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    if (descriptor >= 0)
+        close(descriptor);
+    return written;
+}
+
+// ./orvik.ini as a container has it: another file mounted over it alone, in a mount namespace of a
+// child (in a user namespace of its own, so that an ordinary user may mount too).
+std::string InSingleFileMount(const std::function<std::string()>& run)
+{
+    Child child([&] {
+        const uid_t user = getuid();
+        const gid_t group = getgid();
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !WriteText("/proc/self/setgroups", "deny") ||
+            !WriteText("/proc/self/uid_map", std::to_string(user) + " " + std::to_string(user) + " 1") ||
+            !WriteText("/proc/self/gid_map", std::to_string(group) + " " + std::to_string(group) + " 1") ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("mounted.ini", "orvik.ini", nullptr, MS_BIND, nullptr) != 0)
+            return std::string("cannot mount over orvik.ini: ") + std::strerror(errno);
+        return run();
+    });
+    return child.Result();
+}
+
+// The new value is shorter: a write in place must cut the file to its new length.
+const std::string OldIni = "[Screen]\nFPS=100\n";
+const std::string NewIni = "[Screen]\nFPS=2\n";
+
+struct stat StatusOf(const char* name)
+{
+    struct stat status {};
+    stat(name, &status);
+    return status;
+}
+
+TEST(FileReplacement, SavesWhateverIsAtTheTemporaryFileAndWhateverTheFolder)
+{
+    std::optional<ScratchDirectory> scratch;
+    std::optional<LockHolder> holder;
+    ino_t inode = 0;
+    auto refusingFolder = [&] {
+        fs::permissions("orvik.ini", static_cast<fs::perms>(0666));
+        inode = StatusOf("orvik.ini").st_ino;
+        fs::permissions(".", static_cast<fs::perms>(0555));
+    };
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::function<std::string()> save;
+        std::string failure;
+        const char* written;  // the file the save writes, holding OldIni before; nullptr: the case checks
+        std::function<void()> check;
+    } cases[] = {
+        {"a hard link to another file planted as the temporary file",
+         [&] {
+             scratch->Write("secret", "secret\n");
+             fs::permissions("secret", fs::perms::owner_read | fs::perms::owner_write);
+             fs::create_hard_link("secret", "orvik.ini.saving");
+         },
+         [] { return WriteFps(2); }, "", "orvik.ini",
+         [&] {
+             EXPECT_EQ(scratch->Read("secret"), "secret\n");
+             EXPECT_EQ(fs::status("secret").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+             EXPECT_EQ(fs::hard_link_count("secret"), 1u);
+         }},
+        {"the temporary file locked by a process that never lets go", [&] { holder.emplace("orvik.ini.saving"); },
+         [] { return WriteFps(2); },
+         "Unable to write to ./orvik.ini: ./orvik.ini.saving has been locked by another process for 5 seconds",
+         "orvik.ini", [] {}},
+        {"two processes saving at once", [] {}, TwoWritersAtOnce, "", nullptr, [] {}},
+        {"a writable file in a folder that takes no new file", refusingFolder,
+         [] { return AsOrdinaryUser([] { return WriteFps(2); }); }, "", "orvik.ini",
+         [&] {
+             fs::permissions(".", fs::perms::owner_all);
+             EXPECT_EQ(StatusOf("orvik.ini").st_ino, inode) << "written in place";
+         }},
+        {"a write in place that fails half-way", refusingFolder,
+         [] {
+             // The file may grow by one byte: the longer value is cut off in the middle.
+             Child child([] {
+                 std::signal(SIGXFSZ, SIG_IGN);
+                 const rlimit limit{OldIni.size() + 1, OldIni.size() + 1};
+                 setrlimit(RLIMIT_FSIZE, &limit);
+                 return AsOrdinaryUser([] { return WriteFps(123456); });
+             });
+             return child.Result();
+         },
+         "Unable to write to ./orvik.ini: File too large", "orvik.ini",
+         [] { fs::permissions(".", fs::perms::owner_all); }},
+        {"a single file mounted over the file", [&] { scratch->Write("mounted.ini", OldIni); },
+         [] { return InSingleFileMount([] { return WriteFps(2); }); }, "", "mounted.ini",
+         [&] { EXPECT_EQ(scratch->Read("orvik.ini"), OldIni) << "the file under the mount"; }},
+        {"a link to a pipe",
+         [&] {
+             fs::create_directory("pipes");
+             ASSERT_EQ(mkfifo("pipes/fifo", 0644), 0);
+             fs::remove("orvik.ini");
+             fs::create_symlink("pipes/fifo", "orvik.ini");
+             const struct timespec epoch[2] = {};
+             ASSERT_EQ(utimensat(AT_FDCWD, "pipes", epoch, 0), 0);
+         },
+         [] { return WriteFps(2); }, "Unable to write to ./orvik.ini: Invalid argument", nullptr,
+         [] { EXPECT_EQ(StatusOf("pipes").st_mtim.tv_sec, 0) << "something was made beside the pipe"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scratch.emplace();
+        scratch->Write("orvik.ini", OldIni);
+        c.make();
+        EXPECT_EQ(c.save(), c.failure);
+        c.check();
+        if (c.written != nullptr) {
+            EXPECT_EQ(scratch->Read(c.written), c.failure.empty() ? NewIni : OldIni);
+        }
+        EXPECT_EQ(fs::exists(fs::symlink_status("orvik.ini.saving")), holder.has_value())
+            << "a temporary file of ours was left";
+        holder.reset();
+        scratch.reset();
+    }
 }
 
 }
