@@ -21,6 +21,10 @@ TApplication::TApplication() : TComponent(nullptr) {}
 
 void TApplication::Initialize()
 {
+    // Said here, before any form exists: later the toolkit would end the program itself, under
+    // forms half made.
+    if (SharedDisplay() == nullptr)
+        EndWithoutADisplay();
     Fl::background(212, 208, 200);
     const TFont messageFont;
     fl_message_font(FontOf(messageFont), messageFont.Height);

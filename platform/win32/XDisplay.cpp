@@ -51,6 +51,16 @@ Display* SharedDisplay()
     return fl_display;
 }
 
+void EndWithoutADisplay()
+{
+    const std::string name = XDisplayName(nullptr);
+    if (name.empty())
+        std::fprintf(stderr, "%s: no X display to open: DISPLAY is not set\n", program_invocation_short_name);
+    else
+        std::fprintf(stderr, "%s: cannot open the X display %s\n", program_invocation_short_name, name.c_str());
+    std::exit(EXIT_FAILURE);
+}
+
 void SetDisplayLossHandler(DisplayLossHandler handler)
 {
     LossHandler = handler;

@@ -8,6 +8,10 @@
 // fails is reported on stderr and the program goes on; a connection that breaks is LoseDisplay.
 Display* SharedDisplay();
 
+// There is no display to open: says so on stderr and ends the program with status 1. For a program
+// that has made no window yet, which has nothing to keep.
+[[noreturn]] void EndWithoutADisplay();
+
 // What the program keeps when its display is lost; set by the application object.
 using DisplayLossHandler = void (*)(const std::string& reason);
 void SetDisplayLossHandler(DisplayLossHandler handler);
