@@ -19,6 +19,7 @@
 #include "tests/support/ProgramSpawn.h"
 #include "tests/support/ScratchDirectory.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/WindowSearch.h"
 
 extern char** environ;
 
@@ -70,7 +71,7 @@ protected:
     void Start()
     {
         ASSERT_EQ(SpawnProgram(pid, ORVIK_RUN_DIR "/orvikconf", environ), 0);
-        ASSERT_EQ(std::system("timeout 10 xdotool search --sync --onlyvisible --name '^KorvaneConfig$' > /dev/null"), 0);
+        ASSERT_EQ(std::system((FindWindowsCommand("^KorvaneConfig$") + " > /dev/null").c_str()), 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
 
@@ -170,7 +171,7 @@ TEST_F(SettingsTool, LosingTheDisplayWritesTheFileAndEndsWithAFailure)
         posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ASSERT_EQ(SpawnProgram(pid, ORVIK_RUN_DIR "/orvikconf", EnvironmentWith({"DISPLAY=" + display.Name()}), &actions), 0);
         posix_spawn_file_actions_destroy(&actions);
-        std::string shown = display.Run("timeout 10 xdotool search --sync --onlyvisible --name '^KorvaneConfig$'");
+        std::string shown = display.Run(FindWindowsCommand("^KorvaneConfig$"));
         ASSERT_FALSE(shown.empty()) << "no dialog";
         const std::string dialog = shown.substr(0, shown.find('\n'));
         display.Run("xdotool windowmove " + dialog + " 100 80");
@@ -211,8 +212,8 @@ TEST_F(SettingsTool, SavesThroughALinkAndReportsAReadOnlyFile)
     fs::permissions("settings/orvik.ini", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     Start();
     Click(88, 324);  // OK
-    ASSERT_EQ(std::system("box=$(timeout 10 xdotool search --sync --onlyvisible --name '^orvikconf$' | head -1) && "
-                          "[ -n \"$box\" ] && sleep 0.3 && xdotool windowfocus --sync $box key Return"),
+    ASSERT_EQ(std::system(("box=$(" + FindWindowsCommand("^orvikconf$") + " | head -1) && [ -n \"$box\" ] && sleep 0.3 && "
+                           "xdotool windowfocus --sync $box key Return").c_str()),
               0)
         << "no message box";
     EXPECT_EQ(ExitStatus(), 1);

@@ -29,6 +29,7 @@
 #include "tests/support/ProgramSpawn.h"
 #include "tests/support/ScratchDirectory.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/WindowSearch.h"
 
 namespace {
 
@@ -219,7 +220,7 @@ protected:
     void Start(const std::string& audioDriver = "dummy", const Descriptors& descriptors = ErrorsToFile)
     {
         Spawn(audioDriver, descriptors);
-        window = Output("timeout 10 xdotool search --sync --onlyvisible --name '^KorvaneNewVer\\.$' | head -1");
+        window = Output(FindWindowsCommand("^KorvaneNewVer\\.$") + " | head -1");
         ASSERT_FALSE(window.empty()) << "no main window";
         window.pop_back();
     }
@@ -537,7 +538,7 @@ TEST_F(Orvik, ReportsSettingsThatCannotBeSavedAndEndsWithAFailure)
         Start();
         Focus();
         std::system("xdotool keydown Escape sleep 0.1 keyup Escape");
-        std::string box = Output("timeout 10 xdotool search --sync --onlyvisible --name '^Korvane NewVer\\.$' | head -1");
+        std::string box = Output(FindWindowsCommand("^Korvane NewVer\\.$") + " | head -1");
         ASSERT_FALSE(box.empty()) << "no message box";
         box.pop_back();
         EXPECT_EQ(Exited(0ms), -1) << "the box waits for the player";
@@ -691,7 +692,7 @@ TEST_F(Orvik, LosingTheDisplaySavesWhatIsKnownAndEndsWithAFailure)
         ASSERT_FALSE(display.Name().empty()) << "no Xvfb";
         scratch.Write("orvik.ini", "[Form]\nTop=30\nLeft=40\n\n[Screen]\nFPS=2\n\n[Etc]\nHiScore=4321\n");
         Spawn("dummy", ErrorsToFile, display.Name());
-        std::string shown = display.Run("timeout 10 xdotool search --sync --onlyvisible --name '^KorvaneNewVer\\.$'");
+        std::string shown = display.Run(FindWindowsCommand("^KorvaneNewVer\\.$"));
         ASSERT_FALSE(shown.empty()) << "no main window";
         const std::string game = shown.substr(0, shown.find('\n'));
         ASSERT_TRUE(Eventually(20s, [&] { return scratch.Read("korvane.log").ends_with("<TalEngine::teInitializeTalEngine>\n"); }));
