@@ -25,7 +25,7 @@ struct HeadlessState {
     std::int32_t PlayerState;
     bool PlayerInControl;
     bool PlayerVulnerable;
-    // The stage's boss is in play.
+    // The boss of the first three stages is alive (StageBoss).
     bool BossAlive;
     std::array<std::int32_t, TalBehave::LayerCount> LayerObjects;
 };

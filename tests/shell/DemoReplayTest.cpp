@@ -23,7 +23,8 @@ TEST(DemoReplay, EachRecordingReachesItsRecordedOutcome)
         SCOPED_TRACE("stage " + std::to_string(stage));
         const RecordedDemos::Outcome& expected = RecordedDemos::Outcomes[stage - 1];
         HeadlessState last{};
-        const DemoReplay replay = ReplayDemo(game, stage, TickLimit, [&](const HeadlessState& state) { last = state; });
+        const DemoReplay replay =
+            ReplayDemo(game, stage, TickLimit, [&](const HeadlessState& state) { last = state; });
         EXPECT_EQ(replay.TitleTick, expected.TitleTick);
         EXPECT_EQ(replay.Lives < 0 ? RecordedDemos::Ending::GameOver : RecordedDemos::Ending::StageClear,
                   expected.Reason);
@@ -35,8 +36,8 @@ TEST(DemoReplay, EachRecordingReachesItsRecordedOutcome)
     }
 }
 
-// One entry steered otherwise sends the ship along another path for a while; in this recording
-// the score, the lives and the end stay as they were, and only the ticks on the way tell the two apart.
+// One entry steered otherwise sends the ship along another path for a while; in this recording the
+// score, the lives and the end stay as they were, and only the ticks on the way tell the two apart.
 TEST(DemoReplay, OneEntrySteeredOtherwiseLeavesTheRecordedTicks)
 {
     constexpr int Entry = 5416;
