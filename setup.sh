@@ -26,9 +26,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 build_type="${ORVIK_BUILD_TYPE:-Release}"
-# A sanitized build has a folder of its own, so it never mixes with the plain one.
-build_dir=build
-case " ${ORVIK_CMAKE_ARGS:-} " in *" -DORVIK_SANITIZE=ON "*) build_dir=build-asan ;; esac
+source cmake/build-folder.sh
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE="$build_type" ${ORVIK_CMAKE_ARGS:-}
 [ $# -eq 0 ] || set -- --target "$@"
 cmake --build "$build_dir" -j "$(nproc)" "$@"

@@ -22,6 +22,5 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 export LIBGL_ALWAYS_SOFTWARE=1
 
-build_dir=build
-case " ${ORVIK_CMAKE_ARGS:-} " in *" -DORVIK_SANITIZE=ON "*) build_dir=build-asan ;; esac
+source cmake/build-folder.sh
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "$@"

@@ -12,13 +12,16 @@ struct Run {
 
 enum class Ending { StageClear, GameOver };
 
-// The tick of the demo scene (its first tick is 1) that requests the title, why, and the
-// score and reserve ships then.
+// The tick of the demo scene (its first tick is 1) that requests the title, why, the score and
+// reserve ships then, the tick the boss was destroyed in (0 if it never was), and the digest of
+// every tick's headless state up to the title's (shell/DemoReplay).
 struct Outcome {
     std::int32_t TitleTick;
     Ending Reason;
     std::int32_t Score;
     std::int32_t Lives;
+    std::int32_t BossTick;
+    std::uint64_t Digest;
 };
 
 constexpr Run Recording1[] = {
@@ -696,9 +699,9 @@ constexpr Run Recording3[] = {
 };
 
 constexpr Outcome Outcomes[3] = {
-    {7124, Ending::StageClear, 46590, 2}, // boss destroyed in tick 6225
-    {11451, Ending::StageClear, 103030, 2}, // boss destroyed in tick 10552
-    {10748, Ending::StageClear, 122920, 2}, // boss destroyed in tick 9849
+    {7124, Ending::StageClear, 46590, 2, 6225, 0x0F2F2B4B1F5886DA},
+    {11451, Ending::StageClear, 103030, 2, 10552, 0x8449FFD9A5A403E1},
+    {10748, Ending::StageClear, 122920, 2, 9849, 0x42E2BE8E1BEEE7BF},
 };
 
 }

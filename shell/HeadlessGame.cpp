@@ -3,6 +3,7 @@
 #include "engine/SceneTick.h"
 #include "engine/TalEngine.h"
 #include "engine/TalInput.h"
+#include "game/bosses/KVBoss.h"
 #include "game/player/KVPlayer.h"
 #include "game/state/GameState.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 constexpr float DemoRank = 1.0f;
 constexpr std::int32_t PlayerLayer = 9;
+constexpr std::int32_t BossLayer = 5;
 
 }
 
@@ -70,8 +72,17 @@ HeadlessState HeadlessGame::State() const
             state.PlayerState = player->State;
     state.PlayerInControl = GameState::PlayerInControl;
     state.PlayerVulnerable = GameState::PlayerVulnerable;
+    state.BossAlive = StageBoss() != nullptr;
     for (std::int32_t layer = 0; layer < TalBehave::LayerCount; ++layer)
         for (const TalBehave* object = TalBehave::Heads[layer]; object != nullptr; object = object->Next)
             ++state.LayerObjects[static_cast<std::size_t>(layer)];
     return state;
+}
+
+const KVBoss* HeadlessGame::StageBoss() const
+{
+    for (const TalBehave* object = TalBehave::Heads[BossLayer]; object != nullptr; object = object->Next)
+        if (const auto* const boss = dynamic_cast<const KVBoss*>(object))
+            return boss;
+    return nullptr;
 }

@@ -7,6 +7,8 @@
 
 #include "engine/TalBehave.h"
 
+class KVBoss;
+
 // What a tick left behind.
 struct HeadlessState {
     // Ticks since the last Start; the scene's first tick is tick 1.
@@ -23,6 +25,8 @@ struct HeadlessState {
     std::int32_t PlayerState;
     bool PlayerInControl;
     bool PlayerVulnerable;
+    // The boss of the first three stages is alive (StageBoss).
+    bool BossAlive;
     std::array<std::int32_t, TalBehave::LayerCount> LayerObjects;
 };
 
@@ -42,6 +46,8 @@ public:
     // One tick of the main window's order, undrawn, with this live mask.
     void Tick(std::uint32_t liveMask);
     HeadlessState State() const;
+    // The boss of the first three stages while it lives, else null.
+    const KVBoss* StageBoss() const;
 
 private:
     const std::uint32_t* Recording = nullptr;

@@ -56,7 +56,6 @@ constexpr double HeightCost = 0.05;
 constexpr double BossHitValue = 100.0;
 constexpr float BossAlignWidth = 64.0f;
 constexpr double BossAlignValue = 2.0;
-constexpr std::int32_t BossLayer = 5;
 // A collected bonus item is worth more than its points: the chain arms the spread shot.
 constexpr double ItemValue = 400.0;
 
@@ -117,14 +116,6 @@ double Crowding(float x, float y)
 
 }
 
-const KVBoss* StageBoss()
-{
-    for (const TalBehave* object = TalBehave::Heads[BossLayer]; object != nullptr; object = object->Next)
-        if (const auto* const boss = dynamic_cast<const KVBoss*>(object))
-            return boss;
-    return nullptr;
-}
-
 Autopilot::Autopilot(HeadlessGame& game, PlayRange range, int workers) : Game(game), Range(range), Workers(workers)
 {
 }
@@ -141,7 +132,7 @@ Autopilot::Stretch Autopilot::Play(int choice, std::int32_t entry, std::int32_t 
 {
     Stretch stretch{false, 0, 0.0, 0.0};
     const std::int32_t startScore = Game.State().Score;
-    const KVBoss* const boss = StageBoss();
+    const KVBoss* const boss = Game.StageBoss();
     const std::int32_t startBossHP = boss != nullptr ? boss->HP : 0;
     std::int32_t chain = GameState::Chain;
     for (std::int32_t i = 0; i < ticks; ++i) {
@@ -162,14 +153,14 @@ Autopilot::Stretch Autopilot::Play(int choice, std::int32_t entry, std::int32_t 
             stretch.Crowding += Crowding(state.PlayerX, state.PlayerY);
             if (state.PlayerY < LowestComfortableY)
                 stretch.Value -= HeightCost * static_cast<double>(LowestComfortableY - state.PlayerY);
-            if (const KVBoss* const target = StageBoss()) {
+            if (const KVBoss* const target = Game.StageBoss()) {
                 const float off = std::abs(target->Position[0] - state.PlayerX);
                 if (off < BossAlignWidth)
                     stretch.Value += BossAlignValue * static_cast<double>(1.0f - off / BossAlignWidth);
             }
         }
     }
-    const KVBoss* const bossAfter = StageBoss();
+    const KVBoss* const bossAfter = Game.StageBoss();
     stretch.Value += BossHitValue * static_cast<double>(startBossHP - (bossAfter != nullptr ? bossAfter->HP : 0));
     stretch.Value += static_cast<double>(Game.State().Score - startScore) - stretch.Crowding;
     if (stretch.Died)

@@ -17,11 +17,6 @@ struct PlayRange {
     std::int32_t Last;
 };
 
-class KVBoss;
-
-// The boss of the first three stages while it lives, else null.
-const KVBoss* StageBoss();
-
 class Autopilot {
 public:
     Autopilot(HeadlessGame& game, PlayRange range, int workers);

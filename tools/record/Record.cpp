@@ -1,5 +1,5 @@
 // orvik_record OUTPUT [STAGE...]: plays the demo stages 1, 2 and 3 with the autopilot and writes the
-// recordings and their replayed outcomes to OUTPUT (engine/RecordedDemos.h). Stages not named keep
+// recordings and what their replays reach to OUTPUT (engine/RecordedDemos.h). Stages not named keep
 // the recording built into this program.
 #include <chrono>
 #include <cstdio>
@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "engine/TalEngine.h"
 #include "game/player/KVPlayer.h"
 #include "game/state/GameState.h"
+#include "shell/DemoReplay.h"
 #include "shell/HeadlessGame.h"
 #include "tools/record/Autopilot.h"
 #include "tools/record/RecordingFile.h"
@@ -22,41 +22,26 @@ constexpr std::int32_t MaxReplayTicks = 100000;
 
 constexpr PlayRange Ranges[3] = {{1, 314, 6678}, {2, 324, 11454}, {3, 304, 10556}};
 
-RecordedOutcome Replay(HeadlessGame& game, std::int32_t stage, const std::vector<std::uint32_t>& masks)
+DemoReplay Replay(HeadlessGame& game, std::int32_t stage, const std::vector<std::uint32_t>& masks)
 {
     game.ReplayFrom(masks.data());
-    game.Start(true, stage);
-    RecordedOutcome outcome{0, false, 0, 0, 0};
     bool bossSeen = false;
     std::int32_t lastPlayerState = -1;
     std::int32_t lastChain = 0;
     std::int32_t items = 0;
-    for (std::int32_t tick = 1; tick <= MaxReplayTicks; ++tick) {
-        game.Tick(0);
-        const HeadlessState state = game.State();
-        const bool bossAlive = StageBoss() != nullptr;
-        if (bossAlive && !bossSeen)
-            std::printf("stage %d: boss in tick %d\n", stage, tick);
-        // The scene that requests the title is gone by the end of its tick, and its boss with it.
-        if (bossSeen && !bossAlive && state.RequestedScene != TITLE && outcome.BossTick == 0)
-            outcome.BossTick = tick;
-        bossSeen = bossSeen || bossAlive;
+    const DemoReplay replay = ReplayDemo(game, stage, MaxReplayTicks, [&](const HeadlessState& state) {
+        if (state.BossAlive && !bossSeen)
+            std::printf("stage %d: boss in tick %d\n", stage, state.Tick);
+        bossSeen = bossSeen || state.BossAlive;
         if (state.PlayerState == KVPlayer::Dying && lastPlayerState != KVPlayer::Dying)
-            std::printf("stage %d: ship lost in tick %d\n", stage, tick);
+            std::printf("stage %d: ship lost in tick %d\n", stage, state.Tick);
         lastPlayerState = state.PlayerState;
         items += GameState::Chain > lastChain ? GameState::Chain - lastChain : 0;
         lastChain = GameState::Chain;
-        if (state.RequestedScene == TITLE) {
-            outcome.TitleTick = tick;
-            outcome.StageClear = state.Lives >= 0;
-            outcome.Score = state.Score;
-            outcome.Lives = state.Lives;
-            std::printf("stage %d: %d bonus items collected\n", stage, items);
-            break;
-        }
-    }
+    });
+    std::printf("stage %d: %d bonus items collected\n", stage, items);
     game.ReplayFrom(nullptr);
-    return outcome;
+    return replay;
 }
 
 }
@@ -89,10 +74,11 @@ int main(int argc, char** argv)
         }
         recording.Outcome = Replay(game, range.Stage, recording.Masks);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const RecordedOutcome& o = recording.Outcome;
-        std::printf("stage %d: title in tick %d by %s, score %d, lives %d, boss destroyed in tick %d; %.1f s\n",
-                    range.Stage, o.TitleTick, o.StageClear ? "stage clear" : "game over", o.Score, o.Lives,
-                    o.BossTick, seconds);
+        const DemoReplay& o = recording.Outcome;
+        std::printf("stage %d: title in tick %d by %s, score %d, lives %d, boss destroyed in tick %d, "
+                    "digest %016llX; %.1f s\n",
+                    range.Stage, o.TitleTick, o.Lives >= 0 ? "stage clear" : "game over", o.Score, o.Lives,
+                    o.BossTick, static_cast<unsigned long long>(o.Digest), seconds);
         std::fflush(stdout);
         recordings.push_back(std::move(recording));
     }

@@ -8,10 +8,10 @@ namespace {
 
 constexpr int RunsPerLine = 8;
 
-std::string Hex(std::uint32_t value)
+std::string Hex(std::uint64_t value, int digits)
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%03X", static_cast<unsigned>(value));
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%0*llX", digits, static_cast<unsigned long long>(value));
     return text;
 }
 
@@ -22,7 +22,7 @@ void WriteRuns(std::ostream& out, const std::vector<std::uint32_t>& masks)
         std::size_t end = i;
         while (end < masks.size() && masks[end] == masks[i])
             ++end;
-        out << (onLine == 0 ? "    " : " ") << "{" << Hex(masks[i]) << ", " << end - i << "},";
+        out << (onLine == 0 ? "    " : " ") << "{" << Hex(masks[i], 3) << ", " << end - i << "},";
         if (++onLine == RunsPerLine) {
             out << "\n";
             onLine = 0;
@@ -52,13 +52,16 @@ bool WriteRecordingFile(const std::string& path, const std::vector<Recording>& r
            "\n"
            "enum class Ending { StageClear, GameOver };\n"
            "\n"
-           "// The tick of the demo scene (its first tick is 1) that requests the title, why, and the\n"
-           "// score and reserve ships then.\n"
+           "// The tick of the demo scene (its first tick is 1) that requests the title, why, the score and\n"
+           "// reserve ships then, the tick the boss was destroyed in (0 if it never was), and the digest of\n"
+           "// every tick's headless state up to the title's (shell/DemoReplay).\n"
            "struct Outcome {\n"
            "    std::int32_t TitleTick;\n"
            "    Ending Reason;\n"
            "    std::int32_t Score;\n"
            "    std::int32_t Lives;\n"
+           "    std::int32_t BossTick;\n"
+           "    std::uint64_t Digest;\n"
            "};\n";
     for (std::size_t n = 0; n < recordings.size(); ++n) {
         out << "\nconstexpr Run Recording" << n + 1 << "[] = {\n";
@@ -67,14 +70,9 @@ bool WriteRecordingFile(const std::string& path, const std::vector<Recording>& r
     }
     out << "\nconstexpr Outcome Outcomes[" << recordings.size() << "] = {\n";
     for (std::size_t n = 0; n < recordings.size(); ++n) {
-        const RecordedOutcome& o = recordings[n].Outcome;
-        out << "    {" << o.TitleTick << ", " << (o.StageClear ? "Ending::StageClear" : "Ending::GameOver") << ", "
-            << o.Score << ", " << o.Lives << "},";
-        if (o.BossTick > 0)
-            out << " // boss destroyed in tick " << o.BossTick;
-        else
-            out << " // boss not destroyed";
-        out << "\n";
+        const DemoReplay& o = recordings[n].Outcome;
+        out << "    {" << o.TitleTick << ", " << (o.Lives >= 0 ? "Ending::StageClear" : "Ending::GameOver") << ", "
+            << o.Score << ", " << o.Lives << ", " << o.BossTick << ", " << Hex(o.Digest, 16) << "},\n";
     }
     out << "};\n\n}\n";
     std::ofstream file(path, std::ios::binary);

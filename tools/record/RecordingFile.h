@@ -1,22 +1,15 @@
 #pragma once
 // Writes the recorded demos as the C++ header the game compiles in: each recording as runs of one
-// mask, and what replaying it as its stage's demo reaches.
+// mask, and what replaying it as its stage's demo reaches, with the digest of its ticks.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct RecordedOutcome {
-    std::int32_t TitleTick;
-    bool StageClear;
-    std::int32_t Score;
-    std::int32_t Lives;
-    // The tick the boss was destroyed in, 0 if it never was.
-    std::int32_t BossTick;
-};
+#include "shell/DemoReplay.h"
 
 struct Recording {
     std::vector<std::uint32_t> Masks;
-    RecordedOutcome Outcome;
+    DemoReplay Outcome;
 };
 
 // False when the file could not be written.

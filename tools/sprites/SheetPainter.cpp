@@ -110,7 +110,7 @@ std::vector<Sheet> PaintSheets(const ArtBook& art)
     int missing = 0;
     for (int slot = 0; slot < static_cast<int>(TextureSlotTable.size()); ++slot) {
         const int size = TextureSlotTable[static_cast<std::size_t>(slot)].SheetSize;
-        Sheet& sheet = sheets.emplace_back(SheetName(slot), slot, Image(size, size, KeyColour));
+        Sheet& sheet = sheets.emplace_back(Sheet{SheetName(slot), slot, Image(size, size, KeyColour)});
         for (const int cell : PaintSheet(art, slot, sheet))
             if (missing++ == 0)
                 firstMissing = std::to_string(cell) + " on " + sheet.Name;
