@@ -170,20 +170,35 @@ bool WriteText(const char* name, const std::string& text)
     return written;
 }
 
+// A mount namespace of this process's own, where it may mount: an ordinary user makes it inside a
+// user namespace of its own, the superuser needs none (and may make none in a chroot).
+bool OwnMountNamespace()
+{
+    if (geteuid() == 0)
+        return unshare(CLONE_NEWNS) == 0;
+    const uid_t user = getuid();
+    const gid_t group = getgid();
+    return unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && WriteText("/proc/self/setgroups", "deny") &&
+        WriteText("/proc/self/uid_map", std::to_string(user) + " " + std::to_string(user) + " 1") &&
+        WriteText("/proc/self/gid_map", std::to_string(group) + " " + std::to_string(group) + " 1");
+}
+
 // ./orvik.ini as a container has it: another file mounted over it alone, in a mount namespace of a
-// child (in a user namespace of its own, so that an ordinary user may mount too).
+// child.
 std::string InSingleFileMount(const std::function<std::string()>& run)
 {
     Child child([&] {
-        const uid_t user = getuid();
-        const gid_t group = getgid();
-        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !WriteText("/proc/self/setgroups", "deny") ||
-            !WriteText("/proc/self/uid_map", std::to_string(user) + " " + std::to_string(user) + " 1") ||
-            !WriteText("/proc/self/gid_map", std::to_string(group) + " " + std::to_string(group) + " 1") ||
-            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("mounted.ini", "orvik.ini", nullptr, MS_BIND, nullptr) != 0)
+        if (!OwnMountNamespace())
+            return std::string("cannot make a mount namespace: ") + std::strerror(errno);
+        // Keeps the mount below from the other namespaces. In a chroot the root is no mount point and
+        // this fails; the unmount at the end then takes the mount away wherever it went.
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+        if (mount("mounted.ini", "orvik.ini", nullptr, MS_BIND, nullptr) != 0)
             return std::string("cannot mount over orvik.ini: ") + std::strerror(errno);
-        return run();
+        std::string result = run();
+        if (umount2("orvik.ini", MNT_DETACH) != 0)
+            result += std::string("(cannot unmount orvik.ini: ") + std::strerror(errno) + ")";
+        return result;
     });
     return child.Result();
 }
