@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/dmusic/AudioPath.h"
 #include "platform/dmusic/WaveFile.h"
@@ -123,16 +124,24 @@ HRESULT Performance::PlaySegmentEx(IUnknown* pSource, WCHAR*, IUnknown*, DWORD d
 
 HRESULT Performance::PlayPrimary(WaveSegment& segment)
 {
+    Mix_Music* previous = nullptr;
     if (primary != &segment) {
-        ReleaseMusic();
         SDL_RWops* const wave = OpenWaveForMixer(segment.Path());
-        music = wave ? Mix_LoadMUS_RW(wave, 1) : nullptr;
-        if (!music)
+        Mix_Music* const next = wave ? Mix_LoadMUS_RW(wave, 1) : nullptr;
+        if (!next) {
+            ReleaseMusic();
             return E_FAIL;
+        }
+        previous = std::exchange(music, next);
         primary = &segment;
     }
-    // Playing the music that sounds starts it again from its beginning.
-    if (Mix_PlayMusic(music, PlaysOf(segment)) < 0) {
+    // The mixer swaps the music under its lock, so the old music sounds until the new one starts,
+    // however long the new one took to load. Playing the music that sounds starts it again from
+    // its beginning.
+    const bool played = Mix_PlayMusic(music, PlaysOf(segment)) == 0;
+    if (previous)
+        Mix_FreeMusic(previous);
+    if (!played) {
         ReleaseMusic();
         return E_FAIL;
     }
