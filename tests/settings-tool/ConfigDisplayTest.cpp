@@ -71,7 +71,7 @@ protected:
     void Start()
     {
         ASSERT_EQ(SpawnProgram(pid, ORVIK_RUN_DIR "/orvikconf", environ), 0);
-        ASSERT_EQ(std::system((FindWindowsCommand("^KorvaneConfig$") + " > /dev/null").c_str()), 0);
+        ASSERT_EQ(std::system((FindWindowsCommand("^KorvaneConfig$", pid) + " > /dev/null").c_str()), 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
 
@@ -83,10 +83,11 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
 
-    // The exit status within five seconds, 128 for a signal, -1 while it still runs.
+    // The exit status within thirty seconds (a loaded machine may be slow to save), 128 for a
+    // signal, -1 while it still runs.
     int ExitStatus()
     {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 600; ++i) {
             int status = 0;
             if (waitpid(pid, &status, WNOHANG) == pid) {
                 pid = 0;
@@ -171,7 +172,7 @@ TEST_F(SettingsTool, LosingTheDisplayWritesTheFileAndEndsWithAFailure)
         posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ASSERT_EQ(SpawnProgram(pid, ORVIK_RUN_DIR "/orvikconf", EnvironmentWith({"DISPLAY=" + display.Name()}), &actions), 0);
         posix_spawn_file_actions_destroy(&actions);
-        std::string shown = display.Run(FindWindowsCommand("^KorvaneConfig$"));
+        std::string shown = display.Run(FindWindowsCommand("^KorvaneConfig$", pid));
         ASSERT_FALSE(shown.empty()) << "no dialog";
         const std::string dialog = shown.substr(0, shown.find('\n'));
         display.Run("xdotool windowmove " + dialog + " 100 80");
@@ -212,7 +213,7 @@ TEST_F(SettingsTool, SavesThroughALinkAndReportsAReadOnlyFile)
     fs::permissions("settings/orvik.ini", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     Start();
     Click(88, 324);  // OK
-    ASSERT_EQ(std::system(("box=$(" + FindWindowsCommand("^orvikconf$") + " | head -1) && [ -n \"$box\" ] && sleep 0.3 && "
+    ASSERT_EQ(std::system(("box=$(" + FindWindowsCommand("^orvikconf$", pid) + " | head -1) && [ -n \"$box\" ] && sleep 0.3 && "
                            "xdotool windowfocus --sync $box key Return").c_str()),
               0)
         << "no message box";

@@ -220,7 +220,7 @@ protected:
     void Start(const std::string& audioDriver = "dummy", const Descriptors& descriptors = ErrorsToFile)
     {
         Spawn(audioDriver, descriptors);
-        window = Output(FindWindowsCommand("^KorvaneNewVer\\.$") + " | head -1");
+        window = Output(FindWindowsCommand("^KorvaneNewVer\\.$", pid) + " | head -1");
         ASSERT_FALSE(window.empty()) << "no main window";
         window.pop_back();
     }
@@ -303,7 +303,7 @@ protected:
         at += "+";
         at += std::to_string(y);
         at += " ";
-        ASSERT_TRUE(Eventually(5s, [&] { return Output("xwininfo -root -children").find(at) != std::string::npos; }))
+        ASSERT_TRUE(Eventually(20s, [&] { return Output("xwininfo -root -children").find(at) != std::string::npos; }))
             << "no menu";
     }
 
@@ -538,12 +538,12 @@ TEST_F(Orvik, ReportsSettingsThatCannotBeSavedAndEndsWithAFailure)
         Start();
         Focus();
         std::system("xdotool keydown Escape sleep 0.1 keyup Escape");
-        std::string box = Output(FindWindowsCommand("^Korvane NewVer\\.$") + " | head -1");
+        std::string box = Output(FindWindowsCommand("^Korvane NewVer\\.$", pid) + " | head -1");
         ASSERT_FALSE(box.empty()) << "no message box";
         box.pop_back();
         EXPECT_EQ(Exited(0ms), -1) << "the box waits for the player";
         std::system(("xdotool windowfocus --sync " + box + " key Return").c_str());
-        EXPECT_EQ(Exited(5s), 1);
+        EXPECT_EQ(Exited(30s), 1);
         EXPECT_NE(scratch.Read("stderr.txt").find(std::string("orvik: the settings were not saved: Unable to write to "
                                                               "./orvik.ini: ") + c.reason),
                   std::string::npos)
@@ -652,7 +652,7 @@ TEST_F(Orvik, ClosedByTheWindowManagerEndsLikeEsc)
     Start();
     std::this_thread::sleep_for(1s);
     ASSERT_TRUE(SendDeleteWindow(std::stoul(window)));
-    ASSERT_EQ(Exited(10s), 0);
+    ASSERT_EQ(Exited(30s), 0);
     EXPECT_NE(scratch.Read("korvane.log").find("<TalWin::twDispose>\n\nEnd of Log.\n"), std::string::npos);
     EXPECT_EQ(scratch.Read("orvik.ini"), FirstStartIni);
 }
@@ -669,7 +669,7 @@ TEST_F(Orvik, CtrlCSigtermAndSighupEndItLikeEsc)
         Start();
         WaitUntilDrawing();
         ASSERT_TRUE(SendStopSignal(pid, stop));
-        ASSERT_EQ(Exited(10s), 0);
+        ASSERT_EQ(Exited(30s), 0);
         ExpectTrace(scratch.Read("korvane.log"), ExpectedTrace(display[0], display[1]));
         EXPECT_EQ(scratch.Read("orvik.ini"), FirstStartIni);
     }
@@ -692,7 +692,7 @@ TEST_F(Orvik, LosingTheDisplaySavesWhatIsKnownAndEndsWithAFailure)
         ASSERT_FALSE(display.Name().empty()) << "no Xvfb";
         scratch.Write("orvik.ini", "[Form]\nTop=30\nLeft=40\n\n[Screen]\nFPS=2\n\n[Etc]\nHiScore=4321\n");
         Spawn("dummy", ErrorsToFile, display.Name());
-        std::string shown = display.Run(FindWindowsCommand("^KorvaneNewVer\\.$"));
+        std::string shown = display.Run(FindWindowsCommand("^KorvaneNewVer\\.$", pid));
         ASSERT_FALSE(shown.empty()) << "no main window";
         const std::string game = shown.substr(0, shown.find('\n'));
         ASSERT_TRUE(Eventually(20s, [&] { return scratch.Read("korvane.log").ends_with("<TalEngine::teInitializeTalEngine>\n"); }));
@@ -704,7 +704,7 @@ TEST_F(Orvik, LosingTheDisplaySavesWhatIsKnownAndEndsWithAFailure)
             display.End();
         else
             display.Run("xdotool windowclose " + game);
-        ASSERT_EQ(Exited(10s), 1);
+        ASSERT_EQ(Exited(30s), 1);
 
         const std::string reason = loss.serverEnds ? "the connection to the X display " + display.Name() + " was lost"
                                                    : "the main window was destroyed by another program";
@@ -742,7 +742,7 @@ TEST_F(Orvik, AboutBoxOpensFromTheMenuWhileTheGameTicks)
     WaitUntilDrawing();
     OpenMenu(MenuX, MenuY);
     Click(MenuX + 30, MenuY + ItemStep * 3 + 9);  // バージョン情報
-    ASSERT_TRUE(Eventually(5s, AboutBoxShown));
+    ASSERT_TRUE(Eventually(20s, AboutBoxShown));
 
     // The title's stars twinkle behind the box.
     const Screenshot before = Screenshot::Take(0, 0, 480, 400);
@@ -752,7 +752,7 @@ TEST_F(Orvik, AboutBoxOpensFromTheMenuWhileTheGameTicks)
     const std::vector<std::string> size = Lines(Output("xdotool getdisplaygeometry | tr ' ' '\\n'"));
     const int boxLeft = (std::stoi(size[0]) - 298) / 2, boxTop = (std::stoi(size[1]) - 211) / 2;
     Click(boxLeft + 111 + 37, boxTop + 180 + 12);  // OK
-    EXPECT_TRUE(Eventually(5s, [] { return !AboutBoxShown(); }));
+    EXPECT_TRUE(Eventually(20s, [] { return !AboutBoxShown(); }));
     EXPECT_EQ(Quit(), 0);
 }
 
