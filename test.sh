@@ -10,9 +10,10 @@ trap stop_xvfb EXIT
 if [ -z "${DISPLAY:-}" ]; then
   # Xvfb picks a free display itself and writes its number once it takes clients. A display's lock
   # file is not enough to go by: in a chroot or a container the servers outside are invisible in /tmp
-  # but still answer on their abstract sockets.
+  # but still answer on their abstract sockets. Without -noreset the server starts anew each time its
+  # last client leaves, and drops a program that connects just then: "cannot open the X display".
   display_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
   display=$(head -n 1 "$display_file")

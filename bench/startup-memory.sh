@@ -7,7 +7,7 @@ build="$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/../build}" && pwd)"
 seconds="${2:-60}"
 
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "${BASH_SOURCE[0]}" "$build" "$seconds"
+  exec xvfb-run -a -s "-noreset -screen 0 1280x1024x24" bash "${BASH_SOURCE[0]}" "$build" "$seconds"
 fi
 
 frames=()

@@ -7,7 +7,7 @@ build="$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/../build}" && pwd)"
 bench="$build/bench/bench_TickRateBench"
 
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "${BASH_SOURCE[0]}" "$build"
+  exec xvfb-run -a -s "-noreset -screen 0 1280x1024x24" bash "${BASH_SOURCE[0]}" "$build"
 fi
 
 run() {

@@ -18,7 +18,8 @@ PrivateDisplay::PrivateDisplay()
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0)
         return;
-    // Xvfb writes the display's number to the descriptor once it takes clients.
+    // Xvfb writes the display's number to the descriptor once it takes clients. It must not start
+    // anew when its last client leaves: a program connecting just then would be dropped.
     constexpr int numberOut = 3;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -26,7 +27,7 @@ PrivateDisplay::PrivateDisplay()
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<std::string> arguments = {
-        "Xvfb", "-displayfd", std::to_string(numberOut), "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+        "Xvfb", "-displayfd", std::to_string(numberOut), "-noreset", "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());

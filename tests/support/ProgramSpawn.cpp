@@ -27,6 +27,10 @@ int SpawnProgram(pid_t& pid, const std::string& program, char* const environment
 
 bool SendStopSignal(pid_t pid, const StopSignal& stop)
 {
+    // No program to signal: kill() would take 0 or -1 for the test's own process group or for every
+    // process it may signal.
+    if (pid <= 0)
+        return false;
     for (int time = 0; time < stop.times; ++time) {
         if (time > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));

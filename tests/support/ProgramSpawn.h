@@ -22,7 +22,7 @@ struct StopSignal {
 inline constexpr StopSignal StopSignals[] = {{SIGINT, 1}, {SIGTERM, 1}, {SIGHUP, 2}};
 
 // Sends the signal as often as the terminal does, each after the program has had time to handle
-// the one before; false when one could not be sent.
+// the one before; false when one could not be sent or there is no program (pid not above 0).
 bool SendStopSignal(pid_t pid, const StopSignal& stop);
 
 // The same with the environment as "NAME=value" texts.
