@@ -45,7 +45,7 @@ TForm1::~TForm1()
     try {
         SaveSettings();
     } catch (...) {
-        // Each write replaces the file whole, so a failed one leaves the file as it was before it.
+        // A failed write leaves the file as it was before it (the message says when it could not).
         SettingsLost = true;
         Application->HandleException(this);
     }

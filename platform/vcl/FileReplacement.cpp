@@ -1,5 +1,6 @@
 #include "platform/vcl/FileReplacement.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -25,8 +26,9 @@ constexpr auto LongestIdleLock = std::chrono::seconds(5);
 constexpr auto LockPoll = std::chrono::milliseconds(5);
 
 // Results beside the system's error numbers.
-constexpr int Unchanged = -1;     // nothing to write: the edit leaves the file as it is
+constexpr int Unchanged = -1;      // nothing to write: the edit leaves the file as it is
 constexpr int LockedTooLong = -2;  // another process keeps the lock and does not write
+constexpr int Swapped = -3;        // the rename put another file than ours in the file's place
 
 std::filesystem::path LinkTarget(std::filesystem::path path)
 {
@@ -132,6 +134,25 @@ int LockedTemporary(const std::filesystem::path& temporary, int& descriptor)
     }
 }
 
+// Opens the file at the name with the access mode given and locks it until the descriptor is
+// closed; the descriptor is -1 when there is no file. Returns 0 or the error.
+int LockedFile(const std::filesystem::path& name, int access, int& descriptor)
+{
+    for (;;) {
+        descriptor = open(name.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0)
+            return errno == ENOENT ? 0 : errno;
+        const Lock lock = LockNamed(descriptor, name);
+        if (lock == Lock::Held)
+            return 0;
+        const int error = LockError(lock);
+        close(descriptor);
+        descriptor = -1;
+        if (lock != Lock::Moved)
+            return error;
+    }
+}
+
 // Writes the bytes at the offset, which moves past them.
 bool WriteAt(int descriptor, off_t& offset, std::string_view content)
 {
@@ -229,12 +250,20 @@ void Apply(RegularFile& current, const Splice& splice, int descriptor)
     current.Identity = IdentityOf(descriptor).value_or(FileIdentity{});
 }
 
-std::string Reason(int error, const std::filesystem::path& locked)
+std::string Reason(int error, const std::filesystem::path& file)
 {
     if (error == LockedTooLong)
-        return locked.string() + " has been locked by another process for " +
+        return file.string() + " has been locked by another process for " +
             std::to_string(std::chrono::seconds(LongestIdleLock).count()) + " seconds";
+    if (error == Swapped)
+        return file.string() + " was replaced by another process before it took the file's place";
     return std::strerror(error);
+}
+
+// A failure at the temporary file names it: the message names only the file being saved.
+std::string TemporaryReason(int error, const std::filesystem::path& temporary)
+{
+    return error < 0 ? Reason(error, temporary) : temporary.string() + ": " + std::strerror(error);
 }
 
 // The folder takes no new file or rename beside the file (its mode, a read-only mount, a file
@@ -244,38 +273,63 @@ bool NoReplacementBeside(int error)
     return error == EACCES || error == EPERM || error == EROFS || error == EBUSY || error == EXDEV;
 }
 
-// Rewrites the file through itself, from the edit on, locked against other saves in place. A write
-// that fails half-way puts the old bytes back; only when that fails too is the file left part-written.
+// True when the open file holds the old bytes from `from` to `to` and the old length.
+bool AsItWas(int descriptor, std::string_view old, std::size_t from, std::size_t to)
+{
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || static_cast<std::size_t>(status.st_size) != old.size())
+        return false;
+    char buffer[64 * 1024];
+    while (from < to) {
+        const ssize_t n = pread(descriptor, buffer, std::min(sizeof buffer, to - from), static_cast<off_t>(from));
+        if (n < 0 && errno == EINTR)
+            continue;
+        const auto got = static_cast<std::size_t>(n);
+        if (n <= 0 || old.substr(from, got) != std::string_view(buffer, got))
+            return false;
+        from += got;
+    }
+    return true;
+}
+
+// Puts the old bytes back where a failed write in place changed them: from the edit up to where the
+// write got to, or to the old end once the file was cut. Nothing past what was written is written
+// again, so a file-size limit that stopped the write does not stop this. True when the file is as
+// it was.
+bool PutBack(int descriptor, std::string_view old, std::size_t at, off_t reached, bool cut)
+{
+    const auto oldSize = static_cast<off_t>(old.size());
+    const auto to = static_cast<std::size_t>(cut ? oldSize : std::min(reached, oldSize));
+    off_t offset = static_cast<off_t>(at);
+    const bool restored = WriteAt(descriptor, offset, old.substr(at, to - at)) &&
+        (reached <= oldSize || ftruncate(descriptor, oldSize) == 0) && fsync(descriptor) == 0;
+    return restored || AsItWas(descriptor, old, at, to);
+}
+
+// Rewrites the file through itself, from the edit on, locked against other saves. A write that fails
+// half-way puts the old bytes back; only when the file still differs is it said to be part-written.
 std::string WriteInPlace(const std::filesystem::path& target, RegularFile& current,
                          const std::function<Splice(std::string_view)>& edit)
 {
     int descriptor = -1;
-    for (;;) {
-        descriptor = open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (descriptor < 0)
-            return std::strerror(errno);
-        const Lock lock = LockNamed(descriptor, target);
-        if (lock == Lock::Held)
-            break;
-        const int error = LockError(lock);
-        close(descriptor);
-        if (lock != Lock::Moved)
-            return Reason(error, target);
-    }
+    // Open for reading too, to tell whether a failed put-back left the file as it was.
+    int error = LockedFile(target, O_RDWR, descriptor);
+    if (error != 0)
+        return Reason(error, target);
+    if (descriptor < 0)
+        return std::strerror(ENOENT);
     Splice splice;
-    int error = Edit(target, current, splice, edit);
+    error = Edit(target, current, splice, edit);
     std::string reason;
     if (error == 0) {
         const std::string_view old = current.Text();
         off_t end = static_cast<off_t>(splice.At);
-        if (!WriteAt(descriptor, end, splice.Added) || !WriteAt(descriptor, end, old.substr(splice.Resume)) ||
-            ftruncate(descriptor, end) != 0 || fsync(descriptor) != 0) {
-            error = errno;
-            off_t oldEnd = static_cast<off_t>(splice.At);
-            const bool restored = WriteAt(descriptor, oldEnd, old.substr(splice.At)) &&
-                ftruncate(descriptor, oldEnd) == 0 && fsync(descriptor) == 0;
-            reason = std::strerror(error);
-            if (!restored)
+        const bool written =
+            WriteAt(descriptor, end, splice.Added) && WriteAt(descriptor, end, old.substr(splice.Resume));
+        const bool cut = written && ftruncate(descriptor, end) == 0;
+        if (!cut || fsync(descriptor) != 0) {
+            reason = std::strerror(errno);
+            if (!PutBack(descriptor, old, splice.At, end, cut))
                 reason += "; the file was left part-written";
         } else {
             Apply(current, splice, descriptor);
@@ -303,26 +357,37 @@ std::string ReplaceFile(const std::filesystem::path& name, RegularFile& current,
     int descriptor = -1;
     int error = LockedTemporary(temporary, descriptor);
     if (error != 0)
-        return exists && NoReplacementBeside(error) ? WriteInPlace(target, current, edit) : Reason(error, temporary);
+        return exists && NoReplacementBeside(error) ? WriteInPlace(target, current, edit)
+                                                    : TemporaryReason(error, temporary);
+    // The file replaced stays locked until the new one has been checked in its place, and the new one
+    // until the end: a save that follows locks the file it replaces, which is then ours, so only a
+    // swap of the temporary file can put another file in the file's place before the check.
+    int replaced = -1;
     Splice splice;
-    error = Edit(target, current, splice, edit);
+    error = LockedFile(target, O_RDONLY, replaced);
     if (error == 0)
-        error = Fill(descriptor, target, current, splice);
-    bool renamed = false;
+        error = Edit(target, current, splice, edit);
+    std::string reason = error == 0 || error == Unchanged ? "" : Reason(error, target);
     bool inPlace = false;
     if (error == 0) {
-        renamed = rename(temporary.c_str(), target.c_str()) == 0;
-        if (!renamed) {
+        error = Fill(descriptor, target, current, splice);
+        if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) {
             error = errno;
             inPlace = exists && NoReplacementBeside(error);
+        } else if (error == 0 && !SameFile(descriptor, target)) {
+            // Not the file written here: it is taken away again and nothing is written through it.
+            error = Swapped;
+            unlink(target.c_str());
         }
+        if (error != 0)
+            reason = TemporaryReason(error, temporary);
     }
-    if (renamed)
+    if (error == 0)
         Apply(current, splice, descriptor);
-    else
+    else if (error != Swapped)
         unlink(temporary.c_str());
+    if (replaced >= 0)
+        close(replaced);
     close(descriptor);
-    if (inPlace)
-        return WriteInPlace(target, current, edit);
-    return error == 0 || error == Unchanged ? "" : Reason(error, temporary);
+    return inPlace ? WriteInPlace(target, current, edit) : reason;
 }

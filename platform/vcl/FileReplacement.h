@@ -4,7 +4,9 @@
 // or the new one, never a part. The temporary file has one fixed name, locked while a save uses it,
 // and each save makes it anew: whatever is found at the name (what a killed save left, a link to
 // another file, another user's file) is removed by name once its lock is free, never written
-// through. Saves wait for each other; a lock that another process keeps for seconds without
+// through. A save locks the file it replaces as well, and checks that what the rename put in the
+// file's place is the file it wrote: one swapped in for the temporary file is taken away again and
+// fails the save. Saves wait for each other; a lock that another process keeps for seconds without
 // writing fails the save. Where the folder takes no new file beside the file, or the file cannot
 // be renamed over (a file mounted alone), the file is rewritten in place through itself instead.
 #include <cstddef>

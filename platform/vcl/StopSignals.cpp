@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include <FL/Fl.H>
@@ -42,8 +44,13 @@ void Catch()
     if (readEnd >= 0)
         return;
     int ends[2];
-    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+        std::fprintf(stderr,
+                     "%s: cannot catch SIGINT, SIGTERM and SIGHUP (%s): they end the program without its "
+                     "shut-down\n",
+                     program_invocation_short_name, std::strerror(errno));
         return;
+    }
     readEnd = ends[0];
     writeEnd = ends[1];
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -184,6 +185,23 @@ void ExpectTrace(const std::string& actualText, const std::string& expectedText)
 constexpr const char* FirstStartIni =
     "[Form]\nTop=0\nLeft=0\n\n[Screen]\nFPS=1\nWindowMode=1\nNoVSync=1\nSpriteOfs=0\n\n[Boot]\nRomcheck=1\n\n"
     "[Etc]\nHiScore=0\n";
+
+// This process's soft file-size limit (ulimit -f) while it lives: a program started meanwhile keeps it.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &before);
+        const rlimit lower{bytes, before.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &before); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit before{};
+};
 
 class Orvik : public testing::Test {
 protected:
@@ -502,6 +520,10 @@ TEST_F(Orvik, ReportsSettingsThatCannotBeSavedAndEndsWithAFailure)
     const fs::path ini = scratch.Path() / "orvik.ini";
     const fs::path saving = scratch.Path() / "orvik.ini.saving";
     std::optional<LockHolder> holder;
+    std::optional<FileSizeLimit> limit;
+    std::string large = "[Etc]\nHiScore=5\n[Pad]\n";
+    for (int key = 0; large.size() < 1'400'000; ++key)
+        large += "Key" + std::to_string(key) + "=1\n";
     const struct {
         const char* name;
         std::function<void()> make;
@@ -528,6 +550,12 @@ TEST_F(Orvik, ReportsSettingsThatCannotBeSavedAndEndsWithAFailure)
          },
          "./orvik.ini.saving has been locked by another process for 5 seconds",
          [&] { return scratch.Read("orvik.ini") == "[Etc]\nHiScore=5\n"; }},
+        {"file larger than the file-size limit",
+         [&] {
+             scratch.Write("orvik.ini", large);
+             limit.emplace(1'024'000);
+         },
+         "./orvik.ini.saving: File too large", [&] { return scratch.Read("orvik.ini") == large; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -536,6 +564,7 @@ TEST_F(Orvik, ReportsSettingsThatCannotBeSavedAndEndsWithAFailure)
         fs::remove(saving);
         c.make();
         Start();
+        limit.reset();
         Focus();
         std::system("xdotool keydown Escape sleep 0.1 keyup Escape");
         std::string box = Output(FindWindowsCommand("^Korvane NewVer\\.$", pid) + " | head -1");

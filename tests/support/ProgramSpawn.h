@@ -1,7 +1,7 @@
 #pragma once
 // Starts and ends a program of the build the way a terminal does. It starts with SIGINT, SIGTERM,
-// SIGHUP and SIGPIPE at their defaults, even when the test itself was started with them ignored (as
-// a shell's background job is, or one started by nohup).
+// SIGHUP, SIGPIPE and SIGXFSZ at their defaults, even when the test itself was started with them
+// ignored (as a shell's background job is, or one started by nohup).
 #include <string>
 #include <vector>
 

@@ -1,5 +1,6 @@
 // Saves beside the file, for real: a save killed half-way, what other processes and users leave at
-// the temporary file's name, saves at the same time, and folders that take no new file.
+// the temporary file's name or swap in for it, saves at the same time, folders that take no new
+// file, and a file-size limit.
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -207,6 +208,28 @@ std::string InSingleFileMount(const std::function<std::string()>& run)
 const std::string OldIni = "[Screen]\nFPS=100\n";
 const std::string NewIni = "[Screen]\nFPS=2\n";
 
+// 1.4 MB whose first key comes first: a longer value moves every byte after it.
+std::string LargeIni()
+{
+    std::string text = OldIni + "[Pad]\n";
+    for (int key = 0; text.size() < 1'400'000; ++key)
+        text += "Key" + std::to_string(key) + "=" + std::to_string(key * 7) + "\n";
+    return text;
+}
+
+// The save in a child process under a file-size limit (ulimit -f), with SIGXFSZ ignored as the programs
+// ignore it, so that a write past the limit fails instead of ending the process.
+std::string UnderFileSizeLimit(rlim_t bytes, const std::function<std::string()>& run)
+{
+    Child child([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, bytes};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        return run();
+    });
+    return child.Result();
+}
+
 struct stat StatusOf(const char* name)
 {
     struct stat status {};
@@ -258,16 +281,46 @@ TEST(FileReplacement, SavesWhateverIsAtTheTemporaryFileAndWhateverTheFolder)
         {"a write in place that fails half-way", refusingFolder,
          [] {
              // The file may grow by one byte: the longer value is cut off in the middle.
-             Child child([] {
-                 std::signal(SIGXFSZ, SIG_IGN);
-                 const rlimit limit{OldIni.size() + 1, OldIni.size() + 1};
-                 setrlimit(RLIMIT_FSIZE, &limit);
-                 return AsOrdinaryUser([] { return WriteFps(123456); });
-             });
-             return child.Result();
+             return UnderFileSizeLimit(OldIni.size() + 1, [] { return AsOrdinaryUser([] { return WriteFps(123456); }); });
          },
          "Unable to write to ./orvik.ini: File too large", "orvik.ini",
          [] { fs::permissions(".", fs::perms::owner_all); }},
+        {"a file larger than the file-size limit", [&] { scratch->Write("orvik.ini", LargeIni()); },
+         [] { return UnderFileSizeLimit(1'024'000, [] { return WriteFps(123456); }); },
+         "Unable to write to ./orvik.ini: ./orvik.ini.saving: File too large", "orvik.ini", [] {}},
+        {"a file larger than the file-size limit, written in place",
+         [&] {
+             scratch->Write("orvik.ini", LargeIni());
+             refusingFolder();
+         },
+         [] {
+             return UnderFileSizeLimit(1'024'000, [] { return AsOrdinaryUser([] { return WriteFps(123456); }); });
+         },
+         "Unable to write to ./orvik.ini: File too large", "orvik.ini",
+         [] { fs::permissions(".", fs::perms::owner_all); }},
+        {"a directory at the temporary file's name", [] { fs::create_directory("orvik.ini.saving"); },
+         [] { return WriteFps(2); }, "Unable to write to ./orvik.ini: ./orvik.ini.saving: Is a directory",
+         "orvik.ini",
+         [] {
+             EXPECT_TRUE(fs::is_directory("orvik.ini.saving"));
+             fs::remove("orvik.ini.saving");
+         }},
+        {"the temporary file swapped for a link before it takes the file's place",
+         [&] { scratch->Write("secret", "secret\n"); },
+         [] {
+             // Swapped while the save edits, between making the temporary file and renaming it.
+             RegularFile current;
+             return ReplaceFile("./orvik.ini", current, [](std::string_view old) {
+                 fs::remove("orvik.ini.saving");
+                 fs::create_symlink("secret", "orvik.ini.saving");
+                 return Splice{old.size(), old.size(), "[Etc]\nHiScore=1\n"};
+             });
+         },
+         "./orvik.ini.saving was replaced by another process before it took the file's place", nullptr,
+         [&] {
+             EXPECT_FALSE(fs::exists(fs::symlink_status("orvik.ini"))) << "what was swapped in took the file's place";
+             EXPECT_EQ(scratch->Read("secret"), "secret\n");
+         }},
         {"a single file mounted over the file", [&] { scratch->Write("mounted.ini", OldIni); },
          [] { return InSingleFileMount([] { return WriteFps(2); }); }, "", "mounted.ini",
          [&] { EXPECT_EQ(scratch->Read("orvik.ini"), OldIni) << "the file under the mount"; }},
@@ -288,10 +341,11 @@ TEST(FileReplacement, SavesWhateverIsAtTheTemporaryFileAndWhateverTheFolder)
         scratch.emplace();
         scratch->Write("orvik.ini", OldIni);
         c.make();
+        const std::string before = c.written != nullptr ? scratch->Read(c.written) : "";
         EXPECT_EQ(c.save(), c.failure);
         c.check();
         if (c.written != nullptr) {
-            EXPECT_EQ(scratch->Read(c.written), c.failure.empty() ? NewIni : OldIni);
+            EXPECT_EQ(scratch->Read(c.written), c.failure.empty() ? NewIni : before);
         }
         EXPECT_EQ(fs::exists(fs::symlink_status("orvik.ini.saving")), holder.has_value())
             << "a temporary file of ours was left";

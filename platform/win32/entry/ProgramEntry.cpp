@@ -25,8 +25,9 @@ void OpenClosedStandardDescriptors()
 int main()
 {
     OpenClosedStandardDescriptors();
-    // A write to a pipe whose reader has gone (an error output piped to a program that has ended)
-    // fails instead of ending the program.
+    // A write to a pipe whose reader has gone (an error output piped to a program that has ended),
+    // or past the file-size limit (ulimit -f), fails instead of ending the program half-way.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     return WinMain(nullptr, nullptr, nullptr, 1);
 }
