@@ -29,6 +29,7 @@ struct HeadlessState {
     bool PlayerVulnerable;
     // The boss of the first three stages is alive (StageBoss).
     bool BossAlive;
+    // GameState::Chain and GameState::Rank.
     std::int32_t Chain;
     float Rank;
     // crt::RandomState.

@@ -116,9 +116,9 @@ constexpr KnownClass KnownClasses[] = {
     Unplaced<Schedule06>(),
 };
 
-// The kind of a class, or UnknownKind. A class has one type_info in a program built as ours is, so
-// the addresses nearly always settle it; the names are compared only where they do not (type_info
-// objects duplicated across shared libraries), as std::type_info's equality would, name by name.
+// The kind of a class, or UnknownKind. Linked statically, a class has one type_info, so comparing
+// addresses settles nearly every object without the name comparisons of std::type_info's equality;
+// equality still decides where a type_info is duplicated (across shared libraries).
 std::int32_t KindOf(const std::type_info& type)
 {
     for (std::size_t kind = 0; kind < std::size(KnownClasses); ++kind)

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -57,15 +58,32 @@ bool ChangeEach(std::int32_t layer, const std::function<void(Class&)>& change)
     return changed;
 }
 
-// A change to a replay that leaves the ship, the score, the lives and the counts of objects as they
-// were, as a slightly other descent of an enemy or float arithmetic contracted otherwise does.
+// What the digest read before it read every object and the generator: the ship, the score, the
+// lives and the counts of objects.
+struct ShipScoreAndCounts {
+    float PlayerX;
+    float PlayerY;
+    std::int32_t Score;
+    std::int32_t Lives;
+    std::array<std::int32_t, TalBehave::LayerCount> LayerObjects;
+
+    bool operator==(const ShipScoreAndCounts&) const = default;
+};
+
+ShipScoreAndCounts ShipScoreAndCountsOf(const HeadlessState& state)
+{
+    return {state.PlayerX, state.PlayerY, state.Score, state.Lives, state.LayerObjects};
+}
+
+// A change to a replay that moves no ship, score or count in any tick, as a slightly other descent
+// of an enemy or float arithmetic contracted otherwise does.
 struct Nudge {
     const char* What;
     // Called after every tick; true when it changed the game.
     std::function<bool(const HeadlessState&)> Apply;
 };
 
-TEST(DemoReplay, AChangeThatMovesNoShipNorScoreStillLeavesTheRecordedTicks)
+TEST(DemoReplay, AChangeThatMovesNoShipScoreOrCountStillLeavesTheRecordedTicks)
 {
     const RecordedDemos::Outcome& recorded = RecordedDemos::Outcomes[0];
     const Nudge nudges[] = {
@@ -88,17 +106,19 @@ TEST(DemoReplay, AChangeThatMovesNoShipNorScoreStillLeavesTheRecordedTicks)
          }},
     };
     HeadlessGame game;
+    std::vector<ShipScoreAndCounts> recordedTicks;
+    ReplayDemo(game, 1, TickLimit,
+               [&](const HeadlessState& state) { recordedTicks.push_back(ShipScoreAndCountsOf(state)); });
     for (const Nudge& nudge : nudges) {
         SCOPED_TRACE(nudge.What);
         bool changed = false;
+        std::vector<ShipScoreAndCounts> ticks;
         const DemoReplay replay = ReplayDemo(game, 1, TickLimit, [&](const HeadlessState& state) {
+            ticks.push_back(ShipScoreAndCountsOf(state));
             changed = nudge.Apply(state) || changed;
         });
         ASSERT_TRUE(changed);
-        EXPECT_EQ(replay.TitleTick, recorded.TitleTick);
-        EXPECT_EQ(replay.Score, recorded.Score);
-        EXPECT_EQ(replay.Lives, recorded.Lives);
-        EXPECT_EQ(replay.BossTick, recorded.BossTick);
+        ASSERT_TRUE(ticks == recordedTicks) << "the change moves the ship, the score or a count: it shows nothing";
         EXPECT_NE(replay.Digest, recorded.Digest);
     }
 }
