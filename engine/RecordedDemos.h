@@ -699,9 +699,9 @@ constexpr Run Recording3[] = {
 };
 
 constexpr Outcome Outcomes[3] = {
-    {7124, Ending::StageClear, 46590, 2, 6225, 0x0F2F2B4B1F5886DA},
-    {11451, Ending::StageClear, 103030, 2, 10552, 0x8449FFD9A5A403E1},
-    {10748, Ending::StageClear, 122920, 2, 9849, 0x42E2BE8E1BEEE7BF},
+    {7124, Ending::StageClear, 46590, 2, 6225, 0x8B92F7F929BFC6C9},
+    {11451, Ending::StageClear, 103030, 2, 10552, 0x347F23CB8B1F24BB},
+    {10748, Ending::StageClear, 122920, 2, 9849, 0xB8E0E158EC053E55},
 };
 
 }

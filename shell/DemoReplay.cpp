@@ -1,5 +1,6 @@
 #include "shell/DemoReplay.h"
 
+#include <array>
 #include <bit>
 
 #include "engine/TalEngine.h"
@@ -18,17 +19,30 @@ std::uint64_t AddWord(std::uint64_t digest, std::uint32_t word)
     return digest;
 }
 
+std::uint64_t AddFloats(std::uint64_t digest, const std::array<float, 3>& values)
+{
+    for (const float value : values)
+        digest = AddWord(digest, std::bit_cast<std::uint32_t>(value));
+    return digest;
+}
+
 std::uint64_t AddToDigest(std::uint64_t digest, const HeadlessState& state)
 {
     for (const std::int32_t value : {state.Tick, state.Score, state.Lives, state.Stage, state.RequestedScene,
-                                     state.SceneId, state.PlayerState})
+                                     state.SceneId, state.PlayerState, state.Chain})
         digest = AddWord(digest, static_cast<std::uint32_t>(value));
-    digest = AddWord(digest, std::bit_cast<std::uint32_t>(state.PlayerX));
-    digest = AddWord(digest, std::bit_cast<std::uint32_t>(state.PlayerY));
+    for (const float value : {state.PlayerX, state.PlayerY, state.Rank})
+        digest = AddWord(digest, std::bit_cast<std::uint32_t>(value));
     for (const bool flag : {state.PlayerInControl, state.PlayerVulnerable, state.BossAlive})
         digest = AddWord(digest, flag ? 1u : 0u);
+    digest = AddWord(digest, state.RandomState);
     for (const std::int32_t objects : state.LayerObjects)
         digest = AddWord(digest, static_cast<std::uint32_t>(objects));
+    for (const ObjectState& object : state.Objects) {
+        digest = AddWord(digest, static_cast<std::uint32_t>(object.Kind));
+        digest = AddFloats(digest, object.Position);
+        digest = AddFloats(digest, object.Velocity);
+    }
     return digest;
 }
 
@@ -38,7 +52,7 @@ DemoReplay ReplayDemo(HeadlessGame& game, std::int32_t stage, std::int32_t tickL
                       const std::function<void(const HeadlessState&)>& observe)
 {
     game.Start(true, stage);
-    DemoReplay replay{0, 0, 0, 0, FnvOffsetBasis};
+    DemoReplay replay{0, 0, 0, 0, FnvOffsetBasis, 0};
     bool bossSeen = false;
     for (std::int32_t tick = 1; tick <= tickLimit; ++tick) {
         game.Tick(0);
@@ -46,6 +60,7 @@ DemoReplay ReplayDemo(HeadlessGame& game, std::int32_t stage, std::int32_t tickL
         if (observe)
             observe(state);
         replay.Digest = AddToDigest(replay.Digest, state);
+        replay.UnknownObjects += state.UnknownObjects;
         // The scene that requests the title is gone by the end of its tick, and its boss with it.
         if (bossSeen && !state.BossAlive && state.RequestedScene != TITLE && replay.BossTick == 0)
             replay.BossTick = tick;

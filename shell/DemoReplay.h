@@ -15,9 +15,13 @@ struct DemoReplay {
     // The tick the boss was destroyed in, 0 if it never was.
     std::int32_t BossTick;
     // Every tick's HeadlessState up to the title's, in order: 64-bit FNV-1a over each field as a
-    // 32-bit word, low byte first (the two floats by their bits, the flags as 0 or 1), so that it
-    // depends on the values alone, not on the layout, the compiler or the optimiser.
+    // 32-bit word, low byte first (floats by their bits, flags as 0 or 1), then over each object's
+    // kind, position and velocity, so that it depends on the values alone, not on the layout, the
+    // compiler or the optimiser.
     std::uint64_t Digest;
+    // Objects of a class the digest does not know, summed over the ticks: the digest cannot tell
+    // whether such an object moved, so a replay that meets one proves nothing.
+    std::int32_t UnknownObjects;
 };
 
 // Starts the stage's demo on game (which replays the stage's built-in recording or the one it was

@@ -6,6 +6,7 @@
 #include "game/bosses/KVBoss.h"
 #include "game/player/KVPlayer.h"
 #include "game/state/GameState.h"
+#include "platform/crt/Runtime.h"
 
 namespace {
 
@@ -73,9 +74,17 @@ HeadlessState HeadlessGame::State() const
     state.PlayerInControl = GameState::PlayerInControl;
     state.PlayerVulnerable = GameState::PlayerVulnerable;
     state.BossAlive = StageBoss() != nullptr;
-    for (std::int32_t layer = 0; layer < TalBehave::LayerCount; ++layer)
-        for (const TalBehave* object = TalBehave::Heads[layer]; object != nullptr; object = object->Next)
+    state.Chain = GameState::Chain;
+    state.Rank = GameState::Rank;
+    state.RandomState = crt::RandomState();
+    for (std::int32_t layer = 0; layer < TalBehave::LayerCount; ++layer) {
+        for (const TalBehave* object = TalBehave::Heads[layer]; object != nullptr; object = object->Next) {
             ++state.LayerObjects[static_cast<std::size_t>(layer)];
+            state.Objects.push_back(ReadObject(*object));
+            if (state.Objects.back().Kind == UnknownKind)
+                ++state.UnknownObjects;
+        }
+    }
     return state;
 }
 

@@ -4,8 +4,10 @@
 // recorder, the replay tests and the tools share it. One instance at a time: the engine is global.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/TalBehave.h"
+#include "shell/KnownObjects.h"
 
 class KVBoss;
 
@@ -27,7 +29,16 @@ struct HeadlessState {
     bool PlayerVulnerable;
     // The boss of the first three stages is alive (StageBoss).
     bool BossAlive;
+    // GameState::Chain and GameState::Rank.
+    std::int32_t Chain;
+    float Rank;
+    // crt::RandomState.
+    std::uint32_t RandomState;
     std::array<std::int32_t, TalBehave::LayerCount> LayerObjects;
+    // Every object, layer by layer from 0, each layer in list order (oldest first).
+    std::vector<ObjectState> Objects;
+    // How many of Objects are of a class ReadObject does not know.
+    std::int32_t UnknownObjects;
 };
 
 class HeadlessGame {

@@ -23,6 +23,11 @@ void srand(unsigned int seed)
     rand();
 }
 
+std::uint32_t RandomState()
+{
+    return Seed;
+}
+
 double sin(float angle)
 {
     return std::sin(static_cast<double>(angle));

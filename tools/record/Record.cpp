@@ -1,6 +1,8 @@
 // orvik_record OUTPUT [STAGE...]: plays the demo stages 1, 2 and 3 with the autopilot and writes the
 // recordings and what their replays reach to OUTPUT (engine/RecordedDemos.h). Stages not named keep
 // the recording built into this program.
+// orvik_record --outcomes OUTPUT: keeps all three built-in recordings and writes them with what their
+// replays reach now, for a change of the digest that leaves play as it was.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,15 +50,20 @@ DemoReplay Replay(HeadlessGame& game, std::int32_t stage, const std::vector<std:
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: orvik_record OUTPUT [STAGE...]\n");
+    const bool outcomesOnly = argc >= 2 && std::string(argv[1]) == "--outcomes";
+    if (outcomesOnly ? argc != 3 : argc < 2) {
+        std::fprintf(stderr, "usage: orvik_record OUTPUT [STAGE...]\n       orvik_record --outcomes OUTPUT\n");
         return 2;
     }
+    const char* const output = argv[outcomesOnly ? 2 : 1];
+    // The stages the autopilot plays anew.
     std::set<int> stages;
-    for (int i = 2; i < argc; ++i)
-        stages.insert(std::atoi(argv[i]));
-    if (stages.empty())
-        stages = {1, 2, 3};
+    if (!outcomesOnly) {
+        for (int i = 2; i < argc; ++i)
+            stages.insert(std::atoi(argv[i]));
+        if (stages.empty())
+            stages = {1, 2, 3};
+    }
 
     HeadlessGame game;
     const std::uint32_t* const builtIn[3] = {TalInput::DemoRecording1, TalInput::DemoRecording2,
@@ -80,10 +87,17 @@ int main(int argc, char** argv)
                     range.Stage, o.TitleTick, o.Lives >= 0 ? "stage clear" : "game over", o.Score, o.Lives,
                     o.BossTick, static_cast<unsigned long long>(o.Digest), seconds);
         std::fflush(stdout);
+        if (o.UnknownObjects != 0) {
+            std::fprintf(stderr,
+                         "orvik_record: stage %d met %d objects of a class the replay digest does not know "
+                         "(shell/KnownObjects); %s not written\n",
+                         range.Stage, o.UnknownObjects, output);
+            return 1;
+        }
         recordings.push_back(std::move(recording));
     }
-    if (!WriteRecordingFile(argv[1], recordings)) {
-        std::fprintf(stderr, "orvik_record: cannot write %s\n", argv[1]);
+    if (!WriteRecordingFile(output, recordings)) {
+        std::fprintf(stderr, "orvik_record: cannot write %s\n", output);
         return 1;
     }
     return 0;
