@@ -32,11 +32,16 @@ constexpr long FramesOf(int milliseconds)
     return static_cast<long>(Frequency) * milliseconds / 1000;
 }
 
-// Interleaved stereo samples. Padding puts an unknown chunk of that many bytes before the samples,
-// which makes a large file of a short sound; a format tag other than 1 (PCM) names a coding the
-// mixer may not know.
+// What pads a wave: an unknown chunk, which decoders skip, or an INFO list without entries,
+// which the mixer's music decoder reads whole and searches byte by byte for its tags whenever it
+// opens the file: music that is slow to open (some 25 ms a MiB on a quick machine).
+enum class Padding { Skipped, ReadAtOpen };
+
+// Interleaved stereo samples. Padding puts a chunk of that many bytes before the samples, which
+// makes a large file of a short sound; a format tag other than 1 (PCM) names a coding the mixer
+// may not know.
 inline void WriteSamples(const std::filesystem::path& file, const std::vector<std::int16_t>& samples,
-                         std::uint32_t padding = 0, std::uint16_t formatTag = 1)
+                         std::uint32_t padding = 0, std::uint16_t formatTag = 1, Padding kind = Padding::Skipped)
 {
     const auto put32 = [](std::string& out, std::uint32_t v) {
         for (int i = 0; i < 4; ++i)
@@ -59,9 +64,12 @@ inline void WriteSamples(const std::filesystem::path& file, const std::vector<st
     put16(out, 4);
     put16(out, 16);
     if (padding != 0) {
-        out += "junk";
+        const bool list = kind == Padding::ReadAtOpen && padding >= 4;
+        out += list ? "LIST" : "junk";
         put32(out, padding);
-        out.append(padding + (padding & 1), '\0');
+        if (list)
+            out += "INFO";
+        out.append(padding + (padding & 1) - (list ? 4 : 0), '\0');
     }
     out += "data";
     put32(out, dataSize);
@@ -72,13 +80,13 @@ inline void WriteSamples(const std::filesystem::path& file, const std::vector<st
 }
 
 inline void WriteWave(const std::filesystem::path& file, std::initializer_list<Piece> pieces,
-                      std::uint32_t padding = 0, std::uint16_t formatTag = 1)
+                      std::uint32_t padding = 0, std::uint16_t formatTag = 1, Padding kind = Padding::Skipped)
 {
     std::vector<std::int16_t> samples;
     for (const Piece& piece : pieces)
         samples.insert(samples.end(), static_cast<std::size_t>(FramesOf(piece.Milliseconds) * 2),
                        static_cast<std::int16_t>(piece.Level));
-    WriteSamples(file, samples, padding, formatTag);
+    WriteSamples(file, samples, padding, formatTag, kind);
 }
 
 // Every sample of a file of 16-bit samples: a raw output, or the data chunk of a wave.

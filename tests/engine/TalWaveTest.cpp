@@ -92,8 +92,12 @@ protected:
     ScratchDirectory dir;
 };
 
+// The new music is slow to open, as a long tune on a slow disk is: the old one sounds on meanwhile.
 TEST_F(TalWaveTest, MusicLoopsAndIsReplacedWhileEffectsMixOverIt)
 {
+    // Several mixer periods (23 ms) of opening at the least.
+    constexpr std::uint32_t SlowToOpen = 3 << 20;
+    WriteWave(dir.Path() / "snd/b.wav", {{MusicB, 200}}, SlowToOpen, 1, Padding::ReadAtOpen);
     StartOnDisk();
     TalWave::PlayMusic(0);
     Wait(300);
