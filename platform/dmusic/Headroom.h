@@ -16,8 +16,8 @@ constexpr float Knee = 0.6f * 32767.0f;
 constexpr float Ceiling = 0.97f * 32767.0f;
 
 // Unchanged up to the knee; beyond it a curve that keeps the slope at the knee and flattens
-// toward the ceiling, which it reaches only far beyond any sum of the mixer. Odd, and allocates
-// nothing: it runs on the mixer thread.
+// toward the ceiling, which it reaches only far beyond any sum of the mixer; negative levels
+// mirror positive ones. Allocates nothing: it runs on the mixer thread.
 float Saturate(float level);
 
 }

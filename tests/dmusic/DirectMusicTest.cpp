@@ -300,8 +300,7 @@ TEST(DirectMusicHeadroom, SaturationIsLinearToTheKneeThenBendsSmoothlyBelowTheCe
         EXPECT_EQ(Saturate(level), level) << level;
     EXPECT_EQ(Saturate(-Knee), -Knee);
     // The slope is 1 on both sides of the knee and then falls steadily toward 0.
-    constexpr float Step = 1.0f;
-    EXPECT_NEAR(Saturate(Knee + Step) - Saturate(Knee), Step, 1e-3f);
+    EXPECT_NEAR(Saturate(Knee + 1.0f) - Knee, 1.0f, 1e-3f);
     float previous = Saturate(Knee);
     float slope = 1.0f;
     for (float level = Knee + 256.0f; level <= 20.0f * 32767.0f; level += 256.0f) {
