@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -92,8 +91,10 @@ inline void WriteWave(const std::filesystem::path& file, std::initializer_list<P
 // Every sample of a file of 16-bit samples: a raw output, or the data chunk of a wave.
 inline std::vector<std::int16_t> ReadSamples(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     const auto little = [&](std::size_t at) {
         std::uint32_t value = 0;
         for (int i = 3; i >= 0; --i)
@@ -112,10 +113,10 @@ inline std::vector<std::int16_t> ReadSamples(const std::filesystem::path& file)
             }
         }
     }
-    std::vector<std::int16_t> samples;
-    for (std::size_t at = begin; at + 1 < end; at += 2)
-        samples.push_back(static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[at]) |
-                                                    (static_cast<std::uint8_t>(bytes[at + 1]) << 8)));
+    std::vector<std::int16_t> samples(begin < end ? (end - begin) / 2 : 0);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[begin + 2 * i]) |
+                                               (static_cast<std::uint8_t>(bytes[begin + 2 * i + 1]) << 8));
     return samples;
 }
 
