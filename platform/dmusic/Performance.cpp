@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/dmusic/AudioPath.h"
+#include "platform/dmusic/Headroom.h"
 #include "platform/dmusic/WaveFile.h"
 #include "platform/dmusic/WaveSegment.h"
 #include "platform/sdl/SdlSubsystems.h"
@@ -26,6 +27,7 @@ constexpr LONG MasterVolumeMax = 2000;
 // instant; larger ones (the music) are only checked then and decoded, if ever, on their first
 // secondary play.
 constexpr std::size_t DecodedAtDownload = 512 * 1024;
+static_assert(Headroom::MixerFullVolume == MIX_MAX_VOLUME);
 
 // The mixer is one per process: one performance at a time holds it.
 Performance* DeviceOwner = nullptr;
@@ -71,6 +73,7 @@ HRESULT Performance::InitAudio(IDirectMusic** ppDirectMusic, IDirectSound** ppDi
     defaultPath = new AudioPath;
     DeviceOwner = this;
     open = true;
+    Mix_VolumeMusic(Headroom::MixVolume);
     Mix_SetPostMix(ApplyVolume, this);
     return S_OK;
 }
@@ -239,6 +242,7 @@ HRESULT Performance::DownloadSegment(WaveSegment& segment)
     segment.Owner = this;
     segment.Chunk = chunk;
     segment.Channel = static_cast<int>(freeChannel - channels.begin());
+    Mix_Volume(segment.Channel, Headroom::MixVolume);
     return S_OK;
 }
 
@@ -273,20 +277,18 @@ void Performance::ReleaseMusic()
     primary = nullptr;
 }
 
-// Runs on the mixer thread over the finished mix: the master and path volumes, which may raise
-// the level above the wave's own, with saturation.
+// Runs on the mixer thread over the finished mix: the headroom's make-up and the master and path
+// volumes, which may raise the level above the wave's own, then the soft saturation.
 void Performance::ApplyVolume(void* performance, std::uint8_t* stream, int length)
 {
     const auto& self = *static_cast<const Performance*>(performance);
-    const float gain = self.masterGain.load(std::memory_order_relaxed) * self.defaultPath->Gain();
-    if (gain == 1.0f)
-        return;
+    const float gain =
+        Headroom::Makeup * self.masterGain.load(std::memory_order_relaxed) * self.defaultPath->Gain();
     const int samples = length / static_cast<int>(sizeof(Sint16));
     for (int i = 0; i < samples; ++i) {
         Sint16 sample;
         std::memcpy(&sample, stream + i * sizeof sample, sizeof sample);
-        const long scaled = std::lround(sample * gain);
-        sample = static_cast<Sint16>(std::clamp(scaled, -32768L, 32767L));
+        sample = static_cast<Sint16>(std::lround(Headroom::Saturate(sample * gain)));
         std::memcpy(stream + i * sizeof sample, &sample, sizeof sample);
     }
 }

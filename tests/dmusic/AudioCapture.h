@@ -1,6 +1,8 @@
 #pragma once
-// Test waves and SDL's disk audio driver: write constant-level stereo waves in the device's own
-// format (44100 Hz, 16 bits), send the mix to a raw file, and read it back as runs of levels.
+// Test waves and SDL's disk audio driver: write stereo waves in the device's own format
+// (44100 Hz, 16 bits), of constant levels or given samples, read a wave's samples, send the mix to
+// a raw file, and read it back as runs of levels or as samples.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -29,15 +31,17 @@ constexpr long FramesOf(int milliseconds)
     return static_cast<long>(Frequency) * milliseconds / 1000;
 }
 
-// Padding puts an unknown chunk of that many bytes before the samples, which makes a large file
-// of a short sound; a format tag other than 1 (PCM) names a coding the mixer may not know.
-inline void WriteWave(const std::filesystem::path& file, std::initializer_list<Piece> pieces,
-                      std::uint32_t padding = 0, std::uint16_t formatTag = 1)
+// What pads a wave: an unknown chunk, which decoders skip, or an INFO list without entries,
+// which the mixer's music decoder reads whole and searches byte by byte for its tags whenever it
+// opens the file: music that is slow to open (some 25 ms a MiB on a quick machine).
+enum class Padding { Skipped, ReadAtOpen };
+
+// Interleaved stereo samples. Padding puts a chunk of that many bytes before the samples, which
+// makes a large file of a short sound; a format tag other than 1 (PCM) names a coding the mixer
+// may not know.
+inline void WriteSamples(const std::filesystem::path& file, const std::vector<std::int16_t>& samples,
+                         std::uint32_t padding = 0, std::uint16_t formatTag = 1, Padding kind = Padding::Skipped)
 {
-    std::vector<std::int16_t> samples;
-    for (const Piece& piece : pieces)
-        samples.insert(samples.end(), static_cast<std::size_t>(FramesOf(piece.Milliseconds) * 2),
-                       static_cast<std::int16_t>(piece.Level));
     const auto put32 = [](std::string& out, std::uint32_t v) {
         for (int i = 0; i < 4; ++i)
             out += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -59,9 +63,12 @@ inline void WriteWave(const std::filesystem::path& file, std::initializer_list<P
     put16(out, 4);
     put16(out, 16);
     if (padding != 0) {
-        out += "junk";
+        const bool list = kind == Padding::ReadAtOpen && padding >= 4;
+        out += list ? "LIST" : "junk";
         put32(out, padding);
-        out.append(padding + (padding & 1), '\0');
+        if (list)
+            out += "INFO";
+        out.append(padding + (padding & 1) - (list ? 4 : 0), '\0');
     }
     out += "data";
     put32(out, dataSize);
@@ -69,6 +76,48 @@ inline void WriteWave(const std::filesystem::path& file, std::initializer_list<P
         put16(out, static_cast<std::uint16_t>(s));
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << out;
+}
+
+inline void WriteWave(const std::filesystem::path& file, std::initializer_list<Piece> pieces,
+                      std::uint32_t padding = 0, std::uint16_t formatTag = 1, Padding kind = Padding::Skipped)
+{
+    std::vector<std::int16_t> samples;
+    for (const Piece& piece : pieces)
+        samples.insert(samples.end(), static_cast<std::size_t>(FramesOf(piece.Milliseconds) * 2),
+                       static_cast<std::int16_t>(piece.Level));
+    WriteSamples(file, samples, padding, formatTag, kind);
+}
+
+// Every sample of a file of 16-bit samples: a raw output, or the data chunk of a wave.
+inline std::vector<std::int16_t> ReadSamples(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const auto little = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = value << 8 | static_cast<std::uint8_t>(bytes[at + i]);
+        return value;
+    };
+    std::size_t begin = 0;
+    std::size_t end = bytes.size();
+    if (bytes.starts_with("RIFF")) {
+        begin = end;
+        for (std::size_t at = 12; at + 8 <= bytes.size(); at += 8 + little(at + 4) + (little(at + 4) & 1)) {
+            if (bytes.compare(at, 4, "data") == 0) {
+                begin = at + 8;
+                end = std::min<std::size_t>(bytes.size(), begin + little(at + 4));
+                break;
+            }
+        }
+    }
+    std::vector<std::int16_t> samples(begin < end ? (end - begin) / 2 : 0);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[begin + 2 * i]) |
+                                               (static_cast<std::uint8_t>(bytes[begin + 2 * i + 1]) << 8));
+    return samples;
 }
 
 // Sends the mixer's output to the file from the next audio start-up on.

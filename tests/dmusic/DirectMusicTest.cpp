@@ -1,5 +1,6 @@
 #include "platform/dmusic/Com.h"
 #include "platform/dmusic/DirectMusic.h"
+#include "platform/dmusic/Headroom.h"
 
 #include "tests/dmusic/AudioCapture.h"
 #include "tests/support/ScratchDirectory.h"
@@ -283,8 +284,37 @@ TEST_F(DirectMusic, MasterAndPathVolumesScaleTheMix)
     loader->Release();
     performance->Release();
 
-    const std::vector<int> expected = {10000, 14125, 32767, 10000, 5012, 0};
+    // +20 dB takes the level far past the knee: it saturates below full scale.
+    const auto saturated = static_cast<int>(std::lround(Headroom::Saturate(100000.0f)));
+    EXPECT_LT(saturated, 32767);
+    const std::vector<int> expected = {10000, 14125, saturated, 10000, 5012, 0};
     EXPECT_EQ(LevelsOf(ReadRuns(dir.Path() / "out.raw")), expected);
+}
+
+TEST(DirectMusicHeadroom, SaturationIsLinearToTheKneeThenBendsSmoothlyBelowTheCeiling)
+{
+    using Headroom::Ceiling;
+    using Headroom::Knee;
+    using Headroom::Saturate;
+    for (const float level : {0.0f, 1.0f, 14125.0f, Knee})
+        EXPECT_EQ(Saturate(level), level) << level;
+    EXPECT_EQ(Saturate(-Knee), -Knee);
+    // The slope is 1 on both sides of the knee and then falls steadily toward 0.
+    EXPECT_NEAR(Saturate(Knee + 1.0f) - Knee, 1.0f, 1e-3f);
+    float previous = Saturate(Knee);
+    float slope = 1.0f;
+    for (float level = Knee + 256.0f; level <= 20.0f * 32767.0f; level += 256.0f) {
+        const float value = Saturate(level);
+        const float rise = (value - previous) / 256.0f;
+        ASSERT_LE(rise, slope + 1e-4f) << level;
+        ASSERT_GE(rise, 0.0f) << level;
+        ASSERT_LE(value, Ceiling) << level;
+        EXPECT_EQ(Saturate(-level), -value);
+        previous = value;
+        slope = rise;
+    }
+    EXPECT_GT(previous, Ceiling - 1.0f);
+    EXPECT_LT(std::lround(Saturate(1e9f)), 32767);
 }
 
 }

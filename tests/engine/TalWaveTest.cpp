@@ -1,9 +1,13 @@
 #include "engine/TalWave.h"
 
 #include "engine/DebugLog.h"
+#include "platform/dmusic/Headroom.h"
+#include "shell/AssetTables.h"
 #include "tests/dmusic/AudioCapture.h"
 #include "tests/support/ScratchDirectory.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -88,8 +92,12 @@ protected:
     ScratchDirectory dir;
 };
 
+// The new music is slow to open, as a long tune on a slow disk is: the old one sounds on meanwhile.
 TEST_F(TalWaveTest, MusicLoopsAndIsReplacedWhileEffectsMixOverIt)
 {
+    // Several mixer periods (23 ms) of opening at the least.
+    constexpr std::uint32_t SlowToOpen = 3 << 20;
+    WriteWave(dir.Path() / "snd/b.wav", {{MusicB, 200}}, SlowToOpen, 1, Padding::ReadAtOpen);
     StartOnDisk();
     TalWave::PlayMusic(0);
     Wait(300);
@@ -134,6 +142,86 @@ TEST_F(TalWaveTest, EffectRestartsItselfAndOverlapsAnother)
     ASSERT_EQ(LevelsOf(runs), expected);
     EXPECT_EQ(runs[3].Frames, FramesOf(200));
     EXPECT_EQ(runs[4].Frames, FramesOf(200));
+}
+
+// The loudest tune and every effect that can sound over it in play (each slot sounds once at a
+// time), their peaks in one channel, with one sign and at one moment: the mix never reaches full
+// scale, neither in the mixer, which clamps its sum, nor after the master volume, and stays loud.
+TEST_F(TalWaveTest, TheLoudestMusicUnderEveryEffectOfPlayNeverReachesFullScale)
+{
+    constexpr std::array MusicSlots = {0, 1, 2, 3, 6, 7, 8, 9};
+    constexpr std::array PlayEffectSlots = {4, 5, 10, 12, 13, 14, 15, 16, 17};
+    struct Sound {
+        int Slot;
+        std::vector<std::int16_t> Samples;
+        std::size_t PeakFrame = 0;
+        int Peak = 0;
+    };
+    const auto read = [](int slot) {
+        Sound sound{slot, ReadSamples(std::string(ORVIK_RUN_DIR) + "/" + SoundSlotTable[slot].File)};
+        std::vector<std::int16_t>& s = sound.Samples;
+        if (s.size() < 2) {
+            ADD_FAILURE() << SoundSlotTable[slot].File << " is missing from the run directory";
+            s.assign(2, 0);
+        }
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            if (std::abs(s[i]) > sound.Peak) {
+                sound.Peak = std::abs(s[i]);
+                sound.PeakFrame = i / 2;
+            }
+        }
+        // The peak into the left channel, and upward.
+        const std::size_t at = 2 * sound.PeakFrame;
+        const bool right = std::abs(s[at + 1]) > std::abs(s[at]);
+        const bool negative = s[right ? at + 1 : at] < 0;
+        for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+            if (right)
+                std::swap(s[i], s[i + 1]);
+            if (negative) {
+                s[i] = static_cast<std::int16_t>(-std::max<int>(s[i], -32767));
+                s[i + 1] = static_cast<std::int16_t>(-std::max<int>(s[i + 1], -32767));
+            }
+        }
+        return sound;
+    };
+    std::vector<Sound> sounds;
+    for (const int slot : MusicSlots) {
+        Sound music = read(slot);
+        if (sounds.empty() || music.Peak > sounds[0].Peak)
+            sounds.assign(1, std::move(music));
+    }
+    for (const int slot : PlayEffectSlots)
+        sounds.push_back(read(slot));
+
+    int peaks = 0;
+    std::size_t latest = 0;
+    for (const Sound& sound : sounds) {
+        peaks += sound.Peak;
+        latest = std::max(latest, sound.PeakFrame);
+    }
+    EXPECT_LT(peaks * Headroom::MixVolume / Headroom::MixerFullVolume, 32767) << "the mixer clamps its sum";
+
+    UseDiskDriver(dir.Path() / "out.raw");
+    TalWave::twInitializeWave(nullptr);
+    ASSERT_TRUE(TalWave::Ready);
+    for (Sound& sound : sounds) {
+        // Silence before a sound brings its peak to the latest one's moment.
+        sound.Samples.insert(sound.Samples.begin(), 2 * (latest - sound.PeakFrame), 0);
+        const std::string file = "snd/" + std::to_string(sound.Slot) + ".wav";
+        WriteSamples(dir.Path() / file, sound.Samples);
+        ASSERT_TRUE(TalWave::twLoadSegment(sound.Slot, file.c_str(), false));
+    }
+    TalWave::PlayMusic(sounds[0].Slot);
+    for (std::size_t i = 1; i < sounds.size(); ++i)
+        TalWave::PlayEffect(sounds[i].Slot);
+    Wait(static_cast<int>(latest * 1000 / Frequency) + 300);
+    TalWave::twDisposeWave();
+
+    int loudest = 0;
+    for (const std::int16_t sample : ReadSamples(dir.Path() / "out.raw"))
+        loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+    EXPECT_LT(loudest, 32767);
+    EXPECT_GE(loudest, 16384);
 }
 
 TEST_F(TalWaveTest, MusicThatDoesNotRepeatEndsInSilence)

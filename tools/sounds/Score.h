@@ -3,7 +3,9 @@
 //
 // Text format, one statement a line, ';' starts a comment:
 //   tempo 140                 beats (quarter notes) a minute
-//   peak 0.5                  the rendered peak as a fraction of full scale
+//   peak 0.18                 the rendered peak as a fraction of full scale; the game's scores
+//                             peak at 0.11 to 0.22, which leaves the mixer the headroom for
+//                             every effect over the music (platform/dmusic/Headroom.h)
 //   loop-tail 2               seconds the end of a looping tune rings into its start
 //   voice lead square -0.3    a voice: name, waveform (square, triangle, noise), pan -1..1
 //   phrase riff: o4 l8 c e g  notes that voices recall with *riff
