@@ -1,5 +1,6 @@
 #include "shell/DemoReplay.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -60,7 +61,8 @@ DemoReplay ReplayDemo(HeadlessGame& game, std::int32_t stage, std::int32_t tickL
         if (observe)
             observe(state);
         replay.Digest = AddToDigest(replay.Digest, state);
-        replay.UnknownObjects += state.UnknownObjects;
+        replay.UnknownObjects += static_cast<std::int32_t>(std::count_if(
+            state.Objects.begin(), state.Objects.end(), [](const ObjectState& o) { return o.Kind == UnknownKind; }));
         // The scene that requests the title is gone by the end of its tick, and its boss with it.
         if (bossSeen && !state.BossAlive && state.RequestedScene != TITLE && replay.BossTick == 0)
             replay.BossTick = tick;

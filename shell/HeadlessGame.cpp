@@ -81,8 +81,6 @@ HeadlessState HeadlessGame::State() const
         for (const TalBehave* object = TalBehave::Heads[layer]; object != nullptr; object = object->Next) {
             ++state.LayerObjects[static_cast<std::size_t>(layer)];
             state.Objects.push_back(ReadObject(*object));
-            if (state.Objects.back().Kind == UnknownKind)
-                ++state.UnknownObjects;
         }
     }
     return state;

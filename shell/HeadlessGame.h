@@ -37,8 +37,6 @@ struct HeadlessState {
     std::array<std::int32_t, TalBehave::LayerCount> LayerObjects;
     // Every object, layer by layer from 0, each layer in list order (oldest first).
     std::vector<ObjectState> Objects;
-    // How many of Objects are of a class ReadObject does not know.
-    std::int32_t UnknownObjects;
 };
 
 class HeadlessGame {

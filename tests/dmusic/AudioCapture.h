@@ -1,7 +1,7 @@
 #pragma once
 // Test waves and SDL's disk audio driver: write stereo waves in the device's own format
-// (44100 Hz, 16 bits), of constant levels or given samples, read a wave's samples, send the mix to
-// a raw file, and read it back as runs of levels or as samples.
+// (44100 Hz, 16 bits), of constant levels or given samples, send the mix to a raw file, and read
+// it back as runs of levels or as samples.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -88,35 +88,17 @@ inline void WriteWave(const std::filesystem::path& file, std::initializer_list<P
     WriteSamples(file, samples, padding, formatTag, kind);
 }
 
-// Every sample of a file of 16-bit samples: a raw output, or the data chunk of a wave.
+// Every sample of the raw output, both channels interleaved.
 inline std::vector<std::int16_t> ReadSamples(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
     in.seekg(0);
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    const auto little = [&](std::size_t at) {
-        std::uint32_t value = 0;
-        for (int i = 3; i >= 0; --i)
-            value = value << 8 | static_cast<std::uint8_t>(bytes[at + i]);
-        return value;
-    };
-    std::size_t begin = 0;
-    std::size_t end = bytes.size();
-    if (bytes.starts_with("RIFF")) {
-        begin = end;
-        for (std::size_t at = 12; at + 8 <= bytes.size(); at += 8 + little(at + 4) + (little(at + 4) & 1)) {
-            if (bytes.compare(at, 4, "data") == 0) {
-                begin = at + 8;
-                end = std::min<std::size_t>(bytes.size(), begin + little(at + 4));
-                break;
-            }
-        }
-    }
-    std::vector<std::int16_t> samples(begin < end ? (end - begin) / 2 : 0);
+    std::vector<std::int16_t> samples(bytes.size() / 2);
     for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[begin + 2 * i]) |
-                                               (static_cast<std::uint8_t>(bytes[begin + 2 * i + 1]) << 8));
+        samples[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
+                                               (static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8));
     return samples;
 }
 
@@ -132,12 +114,10 @@ inline void UseDiskDriver(const std::filesystem::path& file)
 // silence before the first play depends on timing, so that silence is left out.
 inline std::vector<LevelRun> ReadRuns(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::int16_t> samples = ReadSamples(file);
     std::vector<LevelRun> runs;
-    char frame[4];
-    while (in.read(frame, sizeof frame)) {
-        const auto level = static_cast<std::int16_t>(static_cast<std::uint8_t>(frame[0]) |
-                                                     (static_cast<std::uint8_t>(frame[1]) << 8));
+    for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
+        const int level = samples[i];
         if (runs.empty() && level == 0)
             continue;
         if (!runs.empty() && runs.back().Level == level)

@@ -5,6 +5,7 @@
 #include "shell/AssetTables.h"
 #include "tests/dmusic/AudioCapture.h"
 #include "tests/support/ScratchDirectory.h"
+#include "tests/support/WaveReader.h"
 
 #include <algorithm>
 #include <array>
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -153,35 +155,39 @@ TEST_F(TalWaveTest, TheLoudestMusicUnderEveryEffectOfPlayNeverReachesFullScale)
     constexpr std::array PlayEffectSlots = {4, 5, 10, 12, 13, 14, 15, 16, 17};
     struct Sound {
         int Slot;
-        std::vector<std::int16_t> Samples;
+        // Left and right.
+        std::vector<int> Channels[2];
         std::size_t PeakFrame = 0;
         int Peak = 0;
     };
     const auto read = [](int slot) {
-        Sound sound{slot, ReadSamples(std::string(ORVIK_RUN_DIR) + "/" + SoundSlotTable[slot].File)};
-        std::vector<std::int16_t>& s = sound.Samples;
-        if (s.size() < 2) {
-            ADD_FAILURE() << SoundSlotTable[slot].File << " is missing from the run directory";
-            s.assign(2, 0);
+        Sound sound{slot, {}};
+        std::optional<Wave> wave = ReadWave(std::string(ORVIK_RUN_DIR) + "/" + SoundSlotTable[slot].File);
+        if (!wave || wave->Channels != 2 || wave->Samples[0].empty()) {
+            ADD_FAILURE() << SoundSlotTable[slot].File << " is no stereo wave in the run directory";
+            wave = Wave{2, Frequency, 16, {{0}, {0}}};
         }
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            if (std::abs(s[i]) > sound.Peak) {
-                sound.Peak = std::abs(s[i]);
-                sound.PeakFrame = i / 2;
+        std::vector<int>& left = sound.Channels[0];
+        std::vector<int>& right = sound.Channels[1];
+        left = std::move(wave->Samples[0]);
+        right = std::move(wave->Samples[1]);
+        int peakSample = 0;
+        for (std::size_t frame = 0; frame < left.size(); ++frame) {
+            for (const int sample : {left[frame], right[frame]}) {
+                if (std::abs(sample) > sound.Peak) {
+                    sound.Peak = std::abs(sample);
+                    sound.PeakFrame = frame;
+                    peakSample = sample;
+                }
             }
         }
         // The peak into the left channel, and upward.
-        const std::size_t at = 2 * sound.PeakFrame;
-        const bool right = std::abs(s[at + 1]) > std::abs(s[at]);
-        const bool negative = s[right ? at + 1 : at] < 0;
-        for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
-            if (right)
-                std::swap(s[i], s[i + 1]);
-            if (negative) {
-                s[i] = static_cast<std::int16_t>(-std::max<int>(s[i], -32767));
-                s[i + 1] = static_cast<std::int16_t>(-std::max<int>(s[i + 1], -32767));
-            }
-        }
+        if (std::abs(right[sound.PeakFrame]) > std::abs(left[sound.PeakFrame]))
+            std::swap(left, right);
+        if (peakSample < 0)
+            for (std::vector<int>& channel : sound.Channels)
+                for (int& sample : channel)
+                    sample = std::min(-sample, 32767);
         return sound;
     };
     std::vector<Sound> sounds;
@@ -204,11 +210,14 @@ TEST_F(TalWaveTest, TheLoudestMusicUnderEveryEffectOfPlayNeverReachesFullScale)
     UseDiskDriver(dir.Path() / "out.raw");
     TalWave::twInitializeWave(nullptr);
     ASSERT_TRUE(TalWave::Ready);
-    for (Sound& sound : sounds) {
+    for (const Sound& sound : sounds) {
         // Silence before a sound brings its peak to the latest one's moment.
-        sound.Samples.insert(sound.Samples.begin(), 2 * (latest - sound.PeakFrame), 0);
+        std::vector<std::int16_t> samples(2 * (latest - sound.PeakFrame), 0);
+        for (std::size_t frame = 0; frame < sound.Channels[0].size(); ++frame)
+            for (const std::vector<int>& channel : sound.Channels)
+                samples.push_back(static_cast<std::int16_t>(channel[frame]));
         const std::string file = "snd/" + std::to_string(sound.Slot) + ".wav";
-        WriteSamples(dir.Path() / file, sound.Samples);
+        WriteSamples(dir.Path() / file, samples);
         ASSERT_TRUE(TalWave::twLoadSegment(sound.Slot, file.c_str(), false));
     }
     TalWave::PlayMusic(sounds[0].Slot);
