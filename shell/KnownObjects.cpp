@@ -116,14 +116,9 @@ constexpr KnownClass KnownClasses[] = {
     Unplaced<Schedule06>(),
 };
 
-// The kind of a class, or UnknownKind. Linked statically, a class has one type_info, so comparing
-// addresses settles nearly every object without the name comparisons of std::type_info's equality;
-// equality still decides where a type_info is duplicated (across shared libraries).
+// The kind of a class, or UnknownKind.
 std::int32_t KindOf(const std::type_info& type)
 {
-    for (std::size_t kind = 0; kind < std::size(KnownClasses); ++kind)
-        if (KnownClasses[kind].Type == &type)
-            return static_cast<std::int32_t>(kind);
     for (std::size_t kind = 0; kind < std::size(KnownClasses); ++kind)
         if (*KnownClasses[kind].Type == type)
             return static_cast<std::int32_t>(kind);
