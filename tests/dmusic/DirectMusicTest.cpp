@@ -284,10 +284,8 @@ TEST_F(DirectMusic, MasterAndPathVolumesScaleTheMix)
     loader->Release();
     performance->Release();
 
-    // +20 dB takes the level far past the knee: it saturates below full scale.
-    const auto saturated = static_cast<int>(std::lround(Headroom::Saturate(100000.0f)));
-    EXPECT_LT(saturated, 32767);
-    const std::vector<int> expected = {10000, 14125, saturated, 10000, 5012, 0};
+    // +20 dB takes the level far past the knee: it flattens just under the ceiling, 0.97 of full scale.
+    const std::vector<int> expected = {10000, 14125, 31784, 10000, 5012, 0};
     EXPECT_EQ(LevelsOf(ReadRuns(dir.Path() / "out.raw")), expected);
 }
 
