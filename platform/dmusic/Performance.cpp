@@ -20,7 +20,6 @@ namespace {
 
 constexpr int MixFrequency = 44100;
 constexpr int MixChannels = 2;
-constexpr int MixChunkFrames = 1024;
 constexpr LONG MasterVolumeMin = -20000;
 constexpr LONG MasterVolumeMax = 2000;
 // Waves up to this size (the effects) are decoded at download, so that their first play is
@@ -64,7 +63,7 @@ HRESULT Performance::InitAudio(IDirectMusic** ppDirectMusic, IDirectSound** ppDi
         return E_FAIL;
     }
     // No allowed changes: a surround or mono device still gets the stereo 16-bit mix.
-    if (Mix_OpenAudioDevice(MixFrequency, AUDIO_S16SYS, MixChannels, MixChunkFrames, nullptr, 0) != 0) {
+    if (Mix_OpenAudioDevice(MixFrequency, AUDIO_S16SYS, MixChannels, PeriodFrames, nullptr, 0) != 0) {
         std::fprintf(stderr, "orvik: no audio device: %s\n", Mix_GetError());
         StopSdlSubsystem(SDL_INIT_AUDIO);
         return E_FAIL;

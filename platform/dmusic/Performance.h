@@ -15,6 +15,9 @@ class WaveSegment;
 
 class Performance final : public IDirectMusicPerformance8 {
 public:
+    // The mixer mixes this many frames at a time: its period, 23 ms at 44100 Hz.
+    static constexpr int PeriodFrames = 1024;
+
     HRESULT InitAudio(IDirectMusic** ppDirectMusic, IDirectSound** ppDirectSound, HWND hWnd,
                       DWORD dwDefaultPathType, DWORD dwPChannelCount, DWORD dwFlags,
                       DMUS_AUDIOPARAMS* pParams) override;

@@ -33,7 +33,7 @@ constexpr long FramesOf(int milliseconds)
 
 // What pads a wave: an unknown chunk, which decoders skip, or an INFO list without entries,
 // which the mixer's music decoder reads whole and searches byte by byte for its tags whenever it
-// opens the file: music that is slow to open (some 25 ms a MiB on a quick machine).
+// opens the file: music that is slow to open (some 12 ms a MiB on a quick machine).
 enum class Padding { Skipped, ReadAtOpen };
 
 // Interleaved stereo samples. Padding puts a chunk of that many bytes before the samples, which

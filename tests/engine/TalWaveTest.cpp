@@ -2,6 +2,7 @@
 
 #include "engine/DebugLog.h"
 #include "platform/dmusic/Headroom.h"
+#include "platform/dmusic/Performance.h"
 #include "shell/AssetTables.h"
 #include "tests/dmusic/AudioCapture.h"
 #include "tests/support/ScratchDirectory.h"
@@ -97,10 +98,21 @@ protected:
 // The new music is slow to open, as a long tune on a slow disk is: the old one sounds on meanwhile.
 TEST_F(TalWaveTest, MusicLoopsAndIsReplacedWhileEffectsMixOverIt)
 {
-    // Several mixer periods (23 ms) of opening at the least.
-    constexpr std::uint32_t SlowToOpen = 3 << 20;
+    constexpr std::uint32_t SlowToOpen = 8 << 20;
     WriteWave(dir.Path() / "snd/b.wav", {{MusicB, 200}}, SlowToOpen, 1, Padding::ReadAtOpen);
     StartOnDisk();
+    // Closing the old music before the new one is open leaves a silence only if the opening outlasts
+    // the mixer's periods; two of them hold a whole period of silence, whatever the phase. The list
+    // makes an opening slow only where the music decoder reads it whole at every open, so a mixer
+    // that does not would let this test pass untested. Opened once more, into an empty slot, as a
+    // change of music opens it.
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(TalWave::twLoadSegment(2, "snd/b.wav", true));
+    const double opening = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double periods = 2.0 * 1000.0 * Performance::PeriodFrames / Frequency;
+    ASSERT_GT(opening, periods) << "the new music opens in " << opening << " ms, within two mixer periods ("
+                                << periods << " ms): a change of music that closed the old one first would "
+                                   "leave no silence here, so this test would not tell";
     TalWave::PlayMusic(0);
     Wait(300);
     TalWave::PlayEffect(11);
