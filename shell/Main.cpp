@@ -21,6 +21,7 @@
 #include "platform/win32/Timer.h"
 #include "shell/About.h"
 #include "shell/AssetTables.h"
+#include "shell/MissingAssets.h"
 
 TForm1* Form1 = nullptr;
 
@@ -82,6 +83,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner)
     TalWave::twInitializeWave(Handle());
     if (TalWave::Ready)
         LoadMusic();
+    ReportMissingAssets();
     TalEngine::teInitializeTalEngine(Romcheck, HiScore);
     Running = true;
     LastIdleEnd = LastIdleStart = timeGetTime();

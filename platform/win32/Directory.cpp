@@ -17,3 +17,10 @@ DWORD GetCurrentDirectoryA(DWORD bufferLength, char* buffer)
     std::memcpy(buffer, path.c_str(), path.size() + 1);
     return length;
 }
+
+std::filesystem::path ProgramDirectory()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : program.parent_path();
+}

@@ -50,6 +50,15 @@ int OpenRegularFile(const std::filesystem::path& name, int& error)
     return -1;
 }
 
+int ReadError(const std::filesystem::path& name)
+{
+    int error = 0;
+    const int descriptor = OpenRegularFile(name, error);
+    if (descriptor >= 0)
+        close(descriptor);
+    return error;
+}
+
 int CreateRegularFile(const std::filesystem::path& name, int& error)
 {
     struct stat status {};

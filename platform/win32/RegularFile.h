@@ -36,6 +36,10 @@ struct RegularFile {
 // system's error number in error. A pipe in its place is not waited on.
 int OpenRegularFile(const std::filesystem::path& name, int& error);
 
+// 0 when the regular file at the name (through links) can be opened for reading, else the system's
+// error number.
+int ReadError(const std::filesystem::path& name);
+
 // A descriptor open for writing on the regular file at the name (through links), emptied, or on a
 // new file made there (0666 less the umask); or -1 with the system's error number in error. A file
 // whose mode has no write permission at all is refused ("Permission denied"), also for the

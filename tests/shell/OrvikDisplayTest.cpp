@@ -434,16 +434,55 @@ TEST_F(Orvik, RunsSilentWithoutAnAudioDevice)
     EXPECT_EQ(scratch.Read("orvik.ini"), FirstStartIni);
 }
 
-TEST_F(Orvik, RunsWithTheSheetsMissing)
+// Started where its sprite sheets and sounds are not, or some of them, the game runs on without them
+// and says once on stderr which it cannot read, where it looked and where the build makes them.
+TEST_F(Orvik, RunsWithoutTheFilesItCannotReadAndSaysWhich)
 {
-    LinkAssets(false);
-    Start();
-    ASSERT_EQ(Quit(), 0);
-    const std::string log = scratch.Read("korvane.log");
-    for (const char* sheet : {"title", "sys", "chr", "chr2", "chr3"})
-        EXPECT_NE(log.find(std::string("<TalX::txLoadTexture>\n [ERR] pixel/") + sheet + ".bmp\n"), std::string::npos)
-            << sheet;
-    EXPECT_NE(log.find("\nEnd of Log.\n"), std::string::npos);
+    const fs::path run = fs::canonical(ORVIK_RUN_DIR);
+    const std::string lookedIn = "orvik: cannot read in " + fs::canonical(scratch.Path()).string() + ": ";
+    const std::string whereTheyAre =
+        ". The game runs without them; the build makes them in " + run.string() + ", beside the program: start it there.\n";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::string said;
+        std::vector<std::string> notLoaded;
+    } cases[] = {
+        {"every file there", [&] { LinkAssets(); }, "", {}},
+        {"started in a folder without them", [] {},
+         lookedIn + "all five sprite sheets (pixel/) and all 18 sounds (snd/): No such file or directory" + whereTheyAre,
+         {"pixel/title.bmp", "pixel/sys.bmp", "pixel/chr.bmp", "pixel/chr2.bmp", "pixel/chr3.bmp"}},
+        {"the sheets missing", [&] { LinkAssets(false); },
+         lookedIn + "all five sprite sheets (pixel/): No such file or directory" + whereTheyAre,
+         {"pixel/title.bmp", "pixel/sys.bmp", "pixel/chr.bmp", "pixel/chr2.bmp", "pixel/chr3.bmp"}},
+        {"a directory in one sheet's place and one sound missing",
+         [&] {
+             fs::create_directory("pixel");
+             for (const char* sheet : {"title.bmp", "chr.bmp", "chr2.bmp", "chr3.bmp"})
+                 fs::create_symlink(run / "pixel" / sheet, fs::path("pixel") / sheet);
+             fs::create_directory("pixel/sys.bmp");
+             fs::create_directory("snd");
+             for (const auto& sound : fs::directory_iterator(run / "snd"))
+                 if (sound.path().filename() != "se03.wav")
+                     fs::create_symlink(sound.path(), "snd" / sound.path().filename());
+         },
+         lookedIn + "pixel/sys.bmp: Is a directory; snd/se03.wav: No such file or directory" + whereTheyAre,
+         {"pixel/sys.bmp"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"pixel", "snd", "korvane.log", "orvik.ini", "stderr.txt"})
+            fs::remove_all(scratch.Path() / name);
+        c.make();
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_EQ(Quit(), 0);
+        EXPECT_EQ(scratch.Read("stderr.txt"), c.said);
+        const std::string log = scratch.Read("korvane.log");
+        for (const std::string& sheet : c.notLoaded)
+            EXPECT_NE(log.find("<TalX::txLoadTexture>\n [ERR] " + sheet + "\n"), std::string::npos) << sheet;
+        EXPECT_NE(log.find("\nEnd of Log.\n"), std::string::npos);
+        EXPECT_EQ(scratch.Read("orvik.ini"), FirstStartIni);
+    }
 }
 
 // A directory in the log's place cannot be opened as a file, not even by root.
