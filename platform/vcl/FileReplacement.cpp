@@ -29,6 +29,7 @@ constexpr auto LockPoll = std::chrono::milliseconds(5);
 constexpr int Unchanged = -1;      // nothing to write: the edit leaves the file as it is
 constexpr int LockedTooLong = -2;  // another process keeps the lock and does not write
 constexpr int Swapped = -3;        // the rename put another file than ours in the file's place
+constexpr int Moved = -4;          // the name no longer names the file locked: another save renamed or removed it
 
 std::filesystem::path LinkTarget(std::filesystem::path path)
 {
@@ -52,37 +53,75 @@ bool SameFile(int descriptor, const std::filesystem::path& path)
         opened.st_ino == named.st_ino;
 }
 
-enum class Lock { Held, Moved, TooLong, Failed };
+bool SameFile(int descriptor, int other)
+{
+    struct stat first {};
+    struct stat second {};
+    return fstat(descriptor, &first) == 0 && fstat(other, &second) == 0 && first.st_dev == second.st_dev &&
+        first.st_ino == second.st_ino;
+}
+
+// Removes the name when it still names the open file, one this save made.
+void RemoveOurs(int descriptor, const std::filesystem::path& name)
+{
+    if (SameFile(descriptor, name))
+        unlink(name.c_str());
+}
+
+bool ReadOnly(int descriptor)
+{
+    return (fcntl(descriptor, F_GETFL) & O_ACCMODE) == O_RDONLY;
+}
+
+// Puts a descriptor open for writing on the same file in the read-only one's place, for a file system
+// that grants an exclusive lock only to a writer (NFS). Nothing is written through it. 0, Moved, or the
+// error.
+int OpenForWriting(int descriptor, const std::filesystem::path& name)
+{
+    const int writable = open(name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (writable < 0) {
+        const int error = errno;
+        return SameFile(descriptor, name) ? error : Moved;
+    }
+    int error = SameFile(descriptor, writable) ? 0 : Moved;
+    if (error == 0 && dup3(writable, descriptor, O_CLOEXEC) < 0)
+        error = errno;
+    close(writable);
+    return error;
+}
 
 // Takes the exclusive lock on the open file while the name still names it. A holder that writes the
-// file or lets it go is a save at work and is waited for however long it takes; Moved when the name
-// no longer names the file (another save renamed or removed it); Failed with errno set.
-Lock LockNamed(int descriptor, const std::filesystem::path& name)
+// file or lets it go is a save at work and is waited for however long it takes. A read-only
+// descriptor the file system refuses the lock gives way to one open for writing. The locks only
+// keep our saves from each other: where the file system has no lock service (ENOLCK), the save goes
+// on without one. 0 when held or when no lock can be had; Moved when the name no longer names the
+// file; LockedTooLong; or the error.
+int LockNamed(int descriptor, const std::filesystem::path& name)
 {
     std::optional<FileIdentity> seen = IdentityOf(descriptor);
     auto idleSince = std::chrono::steady_clock::now();
     for (;;) {
-        if (flock(descriptor, LOCK_EX | LOCK_NB) == 0)
-            return SameFile(descriptor, name) ? Lock::Held : Lock::Moved;
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            return Lock::Failed;
+        const int error = SaveLockCall(descriptor, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+        if (error == 0 || error == ENOLCK)
+            return SameFile(descriptor, name) ? 0 : Moved;
+        if (error == EBADF && ReadOnly(descriptor)) {
+            if (const int reopened = OpenForWriting(descriptor, name))
+                return reopened;
+            continue;
+        }
+        if (error != EWOULDBLOCK && error != EINTR)
+            return error;
         if (!SameFile(descriptor, name))
-            return Lock::Moved;
+            return Moved;
         const auto now = std::chrono::steady_clock::now();
         if (const std::optional<FileIdentity> identity = IdentityOf(descriptor); identity != seen) {
             seen = identity;
             idleSince = now;
         } else if (now - idleSince >= LongestIdleLock) {
-            return Lock::TooLong;
+            return LockedTooLong;
         }
         std::this_thread::sleep_for(LockPoll);
     }
-}
-
-// 0 when the lock is held; else the error to report.
-int LockError(Lock lock)
-{
-    return lock == Lock::TooLong ? LockedTooLong : errno;
 }
 
 // Removes what is at the temporary file's name: left by a save that was killed, or by someone else
@@ -100,12 +139,11 @@ int RemoveLeftover(const std::filesystem::path& temporary)
         const int descriptor = open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (descriptor < 0)
             return errno == ENOENT || errno == ELOOP ? 0 : errno;
-        const Lock lock = LockNamed(descriptor, temporary);
-        int error = lock == Lock::Held || lock == Lock::Moved ? 0 : LockError(lock);
-        if (lock == Lock::Held && unlink(temporary.c_str()) != 0 && errno != ENOENT)
+        int error = LockNamed(descriptor, temporary);
+        if (error == 0 && unlink(temporary.c_str()) != 0 && errno != ENOENT)
             error = errno;
         close(descriptor);
-        return error;
+        return error == Moved ? 0 : error;
     }
     return unlink(temporary.c_str()) == 0 || errno == ENOENT ? 0 : errno;
 }
@@ -124,12 +162,13 @@ int LockedTemporary(const std::filesystem::path& temporary, int& descriptor)
             continue;
         }
         // Another save may have taken the new file for a leftover and removed it before we held it.
-        const Lock lock = LockNamed(descriptor, temporary);
-        if (lock == Lock::Held)
+        const int error = LockNamed(descriptor, temporary);
+        if (error == 0)
             return 0;
-        const int error = LockError(lock);
+        if (error != Moved)
+            RemoveOurs(descriptor, temporary);
         close(descriptor);
-        if (lock != Lock::Moved)
+        if (error != Moved)
             return error;
     }
 }
@@ -142,13 +181,12 @@ int LockedFile(const std::filesystem::path& name, int access, int& descriptor)
         descriptor = open(name.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (descriptor < 0)
             return errno == ENOENT ? 0 : errno;
-        const Lock lock = LockNamed(descriptor, name);
-        if (lock == Lock::Held)
+        const int error = LockNamed(descriptor, name);
+        if (error == 0)
             return 0;
-        const int error = LockError(lock);
         close(descriptor);
         descriptor = -1;
-        if (lock != Lock::Moved)
+        if (error != Moved)
             return error;
     }
 }
@@ -342,6 +380,8 @@ std::string WriteInPlace(const std::filesystem::path& target, RegularFile& curre
 }
 
 }
+
+int (*SaveLockCall)(int descriptor, int operation) = flock;
 
 std::string ReplaceFile(const std::filesystem::path& name, RegularFile& current,
                         const std::function<Splice(std::string_view)>& edit)
