@@ -255,25 +255,51 @@ int Edit(const std::filesystem::path& target, RegularFile& current, Splice& spli
     return 0;
 }
 
-// Writes the edited file into the new temporary file, with the old file's owner and mode.
-int Fill(int descriptor, const std::filesystem::path& target, const RegularFile& current, const Splice& splice)
+// Gives a new file the old file's owner (where we may) and mode, or a new file's mode without one.
+int TakeOwnerAndMode(int descriptor, const struct stat* old)
 {
-    const bool exists = current.Result == FileRead::Read;
-    struct stat status {};
-    if (exists && stat(target.c_str(), &status) != 0)
-        return errno;
     // Only the superuser can give the file back to another owner; anyone else's save makes it theirs.
-    if (exists && fchown(descriptor, status.st_uid, status.st_gid) != 0 && errno != EPERM)
+    if (old != nullptr && fchown(descriptor, old->st_uid, old->st_gid) != 0 && errno != EPERM)
         return errno;
-    if (fchmod(descriptor, exists ? status.st_mode & 07777 : NewMode()) != 0)
-        return errno;
+    return fchmod(descriptor, old != nullptr ? old->st_mode & 07777 : NewMode()) == 0 ? 0 : errno;
+}
+
+// Writes the edited file into the new temporary file.
+int Fill(int descriptor, const struct stat* old, const RegularFile& current, const Splice& splice)
+{
+    if (const int error = TakeOwnerAndMode(descriptor, old))
+        return error;
     // Written from the old bytes and the edit: a large file is never copied whole in memory.
-    const std::string_view old = current.Text();
+    const std::string_view bytes = current.Text();
     off_t offset = 0;
-    if (!WriteAt(descriptor, offset, old.substr(0, splice.At)) || !WriteAt(descriptor, offset, splice.Added) ||
-        !WriteAt(descriptor, offset, old.substr(splice.Resume)) || fsync(descriptor) != 0)
+    if (!WriteAt(descriptor, offset, bytes.substr(0, splice.At)) || !WriteAt(descriptor, offset, splice.Added) ||
+        !WriteAt(descriptor, offset, bytes.substr(splice.Resume)) || fsync(descriptor) != 0)
         return errno;
     return 0;
+}
+
+// After a swap: what was swapped in leaves the file's place, and the old file is made again there
+// from its bytes, owner and mode. It is made at the name itself (O_EXCL, no link followed), so
+// nothing else is written through it. Says what is in place.
+std::string PutOldBack(const std::filesystem::path& target, const struct stat* old, std::string_view bytes)
+{
+    if (unlink(target.c_str()) != 0 && errno != ENOENT)
+        return std::string("what took the file's place could not be taken away: ") + std::strerror(errno);
+    if (old == nullptr)
+        return "what took the file's place was taken away: there is no file, as before the save";
+    const int descriptor = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return std::string("the file could not be put back: ") + std::strerror(errno);
+    int error = TakeOwnerAndMode(descriptor, old);
+    off_t offset = 0;
+    if (error == 0 && (!WriteAt(descriptor, offset, bytes) || fsync(descriptor) != 0))
+        error = errno;
+    // Part of the settings would pass for all of them.
+    if (error != 0)
+        RemoveOurs(descriptor, target);
+    close(descriptor);
+    return error == 0 ? "the file was put back as it was"
+                      : std::string("the file could not be put back: ") + std::strerror(error);
 }
 
 void Apply(RegularFile& current, const Splice& splice, int descriptor)
@@ -407,25 +433,29 @@ std::string ReplaceFile(const std::filesystem::path& name, RegularFile& current,
     error = LockedFile(target, O_RDONLY, replaced);
     if (error == 0)
         error = Edit(target, current, splice, edit);
+    struct stat oldStatus {};
+    const struct stat* old = current.Result == FileRead::Read ? &oldStatus : nullptr;
+    if (error == 0 && old != nullptr && stat(target.c_str(), &oldStatus) != 0)
+        error = errno;
     std::string reason = error == 0 || error == Unchanged ? "" : Reason(error, target);
     bool inPlace = false;
     if (error == 0) {
-        error = Fill(descriptor, target, current, splice);
+        error = Fill(descriptor, old, current, splice);
         if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) {
             error = errno;
             inPlace = exists && NoReplacementBeside(error);
         } else if (error == 0 && !SameFile(descriptor, target)) {
-            // Not the file written here: it is taken away again and nothing is written through it.
             error = Swapped;
-            unlink(target.c_str());
         }
-        if (error != 0)
+        if (error == Swapped)
+            reason = Reason(error, temporary) + "; " + PutOldBack(target, old, current.Text());
+        else if (error != 0)
             reason = TemporaryReason(error, temporary);
     }
     if (error == 0)
         Apply(current, splice, descriptor);
-    else if (error != Swapped)
-        unlink(temporary.c_str());
+    else
+        RemoveOurs(descriptor, temporary);
     if (replaced >= 0)
         close(replaced);
     close(descriptor);

@@ -288,6 +288,15 @@ TEST(FileReplacement, SavesWhateverIsAtTheTemporaryFileAndWhateverTheFolder)
     };
     // What a save killed while it wrote leaves.
     auto leftover = [&] { scratch->Write("orvik.ini.saving", "[Screen]\nFP"); };
+    // Swapped while the save edits, between making the temporary file and renaming it.
+    auto swappedSave = [] {
+        RegularFile current;
+        return ReplaceFile("./orvik.ini", current, [](std::string_view old) {
+            fs::remove("orvik.ini.saving");
+            fs::create_symlink("secret", "orvik.ini.saving");
+            return Splice{old.size(), old.size(), "[Etc]\nHiScore=1\n"};
+        });
+    };
     const struct {
         const char* name;
         std::function<void()> make;
@@ -347,19 +356,30 @@ TEST(FileReplacement, SavesWhateverIsAtTheTemporaryFileAndWhateverTheFolder)
              fs::remove("orvik.ini.saving");
          }},
         {"the temporary file swapped for a link before it takes the file's place",
-         [&] { scratch->Write("secret", "secret\n"); },
-         [] {
-             // Swapped while the save edits, between making the temporary file and renaming it.
-             RegularFile current;
-             return ReplaceFile("./orvik.ini", current, [](std::string_view old) {
-                 fs::remove("orvik.ini.saving");
-                 fs::create_symlink("secret", "orvik.ini.saving");
-                 return Splice{old.size(), old.size(), "[Etc]\nHiScore=1\n"};
-             });
-         },
-         "./orvik.ini.saving was replaced by another process before it took the file's place", nullptr,
          [&] {
-             EXPECT_FALSE(fs::exists(fs::symlink_status("orvik.ini"))) << "what was swapped in took the file's place";
+             scratch->Write("secret", "secret\n");
+             fs::permissions("orvik.ini", static_cast<fs::perms>(0640));
+         },
+         swappedSave,
+         "./orvik.ini.saving was replaced by another process before it took the file's place; the file was put "
+         "back as it was",
+         "orvik.ini",
+         [&] {
+             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("orvik.ini")));
+             EXPECT_EQ(fs::status("orvik.ini").permissions(), static_cast<fs::perms>(0640));
+             EXPECT_EQ(scratch->Read("secret"), "secret\n");
+         }},
+        {"the temporary file of a first save swapped for a link",
+         [&] {
+             scratch->Write("secret", "secret\n");
+             fs::remove("orvik.ini");
+         },
+         swappedSave,
+         "./orvik.ini.saving was replaced by another process before it took the file's place; what took the "
+         "file's place was taken away: there is no file, as before the save",
+         nullptr,
+         [&] {
+             EXPECT_FALSE(fs::exists(fs::symlink_status("orvik.ini")));
              EXPECT_EQ(scratch->Read("secret"), "secret\n");
          }},
         {"an exclusive lock refused to a read-only descriptor, and a killed save's leftover", leftover,
