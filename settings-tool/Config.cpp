@@ -45,7 +45,8 @@ TForm1::~TForm1()
     try {
         SaveSettings();
     } catch (...) {
-        // A failed write leaves the file as it was before it (the message says when it could not).
+        // A failed save leaves the file as it was, put back after a swap of its new file (the message
+        // says when it could not).
         SettingsLost = true;
         Application->HandleException(this);
     }

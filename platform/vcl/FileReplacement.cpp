@@ -29,6 +29,7 @@ constexpr auto LockPoll = std::chrono::milliseconds(5);
 constexpr int Unchanged = -1;      // nothing to write: the edit leaves the file as it is
 constexpr int LockedTooLong = -2;  // another process keeps the lock and does not write
 constexpr int Swapped = -3;        // the rename put another file than ours in the file's place
+constexpr int Moved = -4;          // the name no longer names the file locked: another save renamed or removed it
 
 std::filesystem::path LinkTarget(std::filesystem::path path)
 {
@@ -52,37 +53,75 @@ bool SameFile(int descriptor, const std::filesystem::path& path)
         opened.st_ino == named.st_ino;
 }
 
-enum class Lock { Held, Moved, TooLong, Failed };
+bool SameFile(int descriptor, int other)
+{
+    struct stat first {};
+    struct stat second {};
+    return fstat(descriptor, &first) == 0 && fstat(other, &second) == 0 && first.st_dev == second.st_dev &&
+        first.st_ino == second.st_ino;
+}
+
+// Removes the name when it still names the open file, one this save made.
+void RemoveOurs(int descriptor, const std::filesystem::path& name)
+{
+    if (SameFile(descriptor, name))
+        unlink(name.c_str());
+}
+
+bool ReadOnly(int descriptor)
+{
+    return (fcntl(descriptor, F_GETFL) & O_ACCMODE) == O_RDONLY;
+}
+
+// Puts a descriptor open for writing on the same file in the read-only one's place, for a file system
+// that grants an exclusive lock only to a writer (NFS). Nothing is written through it. 0, Moved, or the
+// error.
+int OpenForWriting(int descriptor, const std::filesystem::path& name)
+{
+    const int writable = open(name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (writable < 0) {
+        const int error = errno;
+        return SameFile(descriptor, name) ? error : Moved;
+    }
+    int error = SameFile(descriptor, writable) ? 0 : Moved;
+    if (error == 0 && dup3(writable, descriptor, O_CLOEXEC) < 0)
+        error = errno;
+    close(writable);
+    return error;
+}
 
 // Takes the exclusive lock on the open file while the name still names it. A holder that writes the
-// file or lets it go is a save at work and is waited for however long it takes; Moved when the name
-// no longer names the file (another save renamed or removed it); Failed with errno set.
-Lock LockNamed(int descriptor, const std::filesystem::path& name)
+// file or lets it go is a save at work and is waited for however long it takes. A read-only
+// descriptor the file system refuses the lock gives way to one open for writing. The locks only
+// keep our saves from each other: where the file system has no lock service (ENOLCK), the save goes
+// on without one. 0 when held or when no lock can be had; Moved when the name no longer names the
+// file; LockedTooLong; or the error.
+int LockNamed(int descriptor, const std::filesystem::path& name)
 {
     std::optional<FileIdentity> seen = IdentityOf(descriptor);
     auto idleSince = std::chrono::steady_clock::now();
     for (;;) {
-        if (flock(descriptor, LOCK_EX | LOCK_NB) == 0)
-            return SameFile(descriptor, name) ? Lock::Held : Lock::Moved;
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            return Lock::Failed;
+        const int error = SaveLockCall(descriptor, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+        if (error == 0 || error == ENOLCK)
+            return SameFile(descriptor, name) ? 0 : Moved;
+        if (error == EBADF && ReadOnly(descriptor)) {
+            if (const int reopened = OpenForWriting(descriptor, name))
+                return reopened;
+            continue;
+        }
+        if (error != EWOULDBLOCK && error != EINTR)
+            return error;
         if (!SameFile(descriptor, name))
-            return Lock::Moved;
+            return Moved;
         const auto now = std::chrono::steady_clock::now();
         if (const std::optional<FileIdentity> identity = IdentityOf(descriptor); identity != seen) {
             seen = identity;
             idleSince = now;
         } else if (now - idleSince >= LongestIdleLock) {
-            return Lock::TooLong;
+            return LockedTooLong;
         }
         std::this_thread::sleep_for(LockPoll);
     }
-}
-
-// 0 when the lock is held; else the error to report.
-int LockError(Lock lock)
-{
-    return lock == Lock::TooLong ? LockedTooLong : errno;
 }
 
 // Removes what is at the temporary file's name: left by a save that was killed, or by someone else
@@ -100,12 +139,11 @@ int RemoveLeftover(const std::filesystem::path& temporary)
         const int descriptor = open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (descriptor < 0)
             return errno == ENOENT || errno == ELOOP ? 0 : errno;
-        const Lock lock = LockNamed(descriptor, temporary);
-        int error = lock == Lock::Held || lock == Lock::Moved ? 0 : LockError(lock);
-        if (lock == Lock::Held && unlink(temporary.c_str()) != 0 && errno != ENOENT)
+        int error = LockNamed(descriptor, temporary);
+        if (error == 0 && unlink(temporary.c_str()) != 0 && errno != ENOENT)
             error = errno;
         close(descriptor);
-        return error;
+        return error == Moved ? 0 : error;
     }
     return unlink(temporary.c_str()) == 0 || errno == ENOENT ? 0 : errno;
 }
@@ -124,12 +162,13 @@ int LockedTemporary(const std::filesystem::path& temporary, int& descriptor)
             continue;
         }
         // Another save may have taken the new file for a leftover and removed it before we held it.
-        const Lock lock = LockNamed(descriptor, temporary);
-        if (lock == Lock::Held)
+        const int error = LockNamed(descriptor, temporary);
+        if (error == 0)
             return 0;
-        const int error = LockError(lock);
+        if (error != Moved)
+            RemoveOurs(descriptor, temporary);
         close(descriptor);
-        if (lock != Lock::Moved)
+        if (error != Moved)
             return error;
     }
 }
@@ -142,13 +181,12 @@ int LockedFile(const std::filesystem::path& name, int access, int& descriptor)
         descriptor = open(name.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (descriptor < 0)
             return errno == ENOENT ? 0 : errno;
-        const Lock lock = LockNamed(descriptor, name);
-        if (lock == Lock::Held)
+        const int error = LockNamed(descriptor, name);
+        if (error == 0)
             return 0;
-        const int error = LockError(lock);
         close(descriptor);
         descriptor = -1;
-        if (lock != Lock::Moved)
+        if (error != Moved)
             return error;
     }
 }
@@ -217,25 +255,51 @@ int Edit(const std::filesystem::path& target, RegularFile& current, Splice& spli
     return 0;
 }
 
-// Writes the edited file into the new temporary file, with the old file's owner and mode.
-int Fill(int descriptor, const std::filesystem::path& target, const RegularFile& current, const Splice& splice)
+// Gives a new file the old file's owner (where we may) and mode, or a new file's mode without one.
+int TakeOwnerAndMode(int descriptor, const struct stat* old)
 {
-    const bool exists = current.Result == FileRead::Read;
-    struct stat status {};
-    if (exists && stat(target.c_str(), &status) != 0)
-        return errno;
     // Only the superuser can give the file back to another owner; anyone else's save makes it theirs.
-    if (exists && fchown(descriptor, status.st_uid, status.st_gid) != 0 && errno != EPERM)
+    if (old != nullptr && fchown(descriptor, old->st_uid, old->st_gid) != 0 && errno != EPERM)
         return errno;
-    if (fchmod(descriptor, exists ? status.st_mode & 07777 : NewMode()) != 0)
-        return errno;
+    return fchmod(descriptor, old != nullptr ? old->st_mode & 07777 : NewMode()) == 0 ? 0 : errno;
+}
+
+// Writes the edited file into the new temporary file.
+int Fill(int descriptor, const struct stat* old, const RegularFile& current, const Splice& splice)
+{
+    if (const int error = TakeOwnerAndMode(descriptor, old))
+        return error;
     // Written from the old bytes and the edit: a large file is never copied whole in memory.
-    const std::string_view old = current.Text();
+    const std::string_view bytes = current.Text();
     off_t offset = 0;
-    if (!WriteAt(descriptor, offset, old.substr(0, splice.At)) || !WriteAt(descriptor, offset, splice.Added) ||
-        !WriteAt(descriptor, offset, old.substr(splice.Resume)) || fsync(descriptor) != 0)
+    if (!WriteAt(descriptor, offset, bytes.substr(0, splice.At)) || !WriteAt(descriptor, offset, splice.Added) ||
+        !WriteAt(descriptor, offset, bytes.substr(splice.Resume)) || fsync(descriptor) != 0)
         return errno;
     return 0;
+}
+
+// After a swap: what was swapped in leaves the file's place, and the old file is made again there
+// from its bytes, owner and mode. It is made at the name itself (O_EXCL, no link followed), so
+// nothing else is written through it. Says what is in place.
+std::string PutOldBack(const std::filesystem::path& target, const struct stat* old, std::string_view bytes)
+{
+    if (unlink(target.c_str()) != 0 && errno != ENOENT)
+        return std::string("what took the file's place could not be taken away: ") + std::strerror(errno);
+    if (old == nullptr)
+        return "what took the file's place was taken away: there is no file, as before the save";
+    const int descriptor = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return std::string("the file could not be put back: ") + std::strerror(errno);
+    int error = TakeOwnerAndMode(descriptor, old);
+    off_t offset = 0;
+    if (error == 0 && (!WriteAt(descriptor, offset, bytes) || fsync(descriptor) != 0))
+        error = errno;
+    // Part of the settings would pass for all of them.
+    if (error != 0)
+        RemoveOurs(descriptor, target);
+    close(descriptor);
+    return error == 0 ? "the file was put back as it was"
+                      : std::string("the file could not be put back: ") + std::strerror(error);
 }
 
 void Apply(RegularFile& current, const Splice& splice, int descriptor)
@@ -343,6 +407,8 @@ std::string WriteInPlace(const std::filesystem::path& target, RegularFile& curre
 
 }
 
+int (*SaveLockCall)(int descriptor, int operation) = flock;
+
 std::string ReplaceFile(const std::filesystem::path& name, RegularFile& current,
                         const std::function<Splice(std::string_view)>& edit)
 {
@@ -367,25 +433,29 @@ std::string ReplaceFile(const std::filesystem::path& name, RegularFile& current,
     error = LockedFile(target, O_RDONLY, replaced);
     if (error == 0)
         error = Edit(target, current, splice, edit);
+    struct stat oldStatus {};
+    const struct stat* old = current.Result == FileRead::Read ? &oldStatus : nullptr;
+    if (error == 0 && old != nullptr && stat(target.c_str(), &oldStatus) != 0)
+        error = errno;
     std::string reason = error == 0 || error == Unchanged ? "" : Reason(error, target);
     bool inPlace = false;
     if (error == 0) {
-        error = Fill(descriptor, target, current, splice);
+        error = Fill(descriptor, old, current, splice);
         if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) {
             error = errno;
             inPlace = exists && NoReplacementBeside(error);
         } else if (error == 0 && !SameFile(descriptor, target)) {
-            // Not the file written here: it is taken away again and nothing is written through it.
             error = Swapped;
-            unlink(target.c_str());
         }
-        if (error != 0)
+        if (error == Swapped)
+            reason = Reason(error, temporary) + "; " + PutOldBack(target, old, current.Text());
+        else if (error != 0)
             reason = TemporaryReason(error, temporary);
     }
     if (error == 0)
         Apply(current, splice, descriptor);
-    else if (error != Swapped)
-        unlink(temporary.c_str());
+    else
+        RemoveOurs(descriptor, temporary);
     if (replaced >= 0)
         close(replaced);
     close(descriptor);

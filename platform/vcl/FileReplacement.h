@@ -5,10 +5,13 @@
 // and each save makes it anew: whatever is found at the name (what a killed save left, a link to
 // another file, another user's file) is removed by name once its lock is free, never written
 // through. A save locks the file it replaces as well, and checks that what the rename put in the
-// file's place is the file it wrote: one swapped in for the temporary file is taken away again and
-// fails the save. Saves wait for each other; a lock that another process keeps for seconds without
-// writing fails the save. Where the folder takes no new file beside the file, or the file cannot
-// be renamed over (a file mounted alone), the file is rewritten in place through itself instead.
+// file's place is the file it wrote: one swapped in for the temporary file is taken away again, the
+// old file is put back, and the save fails. Saves wait for each other; a lock that another process
+// keeps for seconds without writing fails the save. The locks only keep saves from each other: where
+// the file system grants an exclusive lock only to a writer, the file is opened for writing to lock
+// it (never written through); where it has no lock service, saves go on without locks. Where the
+// folder takes no new file beside the file, or the file cannot be renamed over (a file mounted
+// alone), the file is rewritten in place through itself instead.
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -32,3 +35,6 @@ struct Splice {
 // file not written is left as it was.
 std::string ReplaceFile(const std::filesystem::path& name, RegularFile& current,
                         const std::function<Splice(std::string_view)>& edit);
+
+// The lock call every save makes: flock. For tests, which put another file system's rules in its place.
+extern int (*SaveLockCall)(int descriptor, int operation);

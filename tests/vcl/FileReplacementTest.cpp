@@ -1,6 +1,7 @@
 // Saves beside the file, for real: a save killed half-way, what other processes and users leave at
 // the temporary file's name or swap in for it, saves at the same time, folders that take no new
-// file, and a file-size limit.
+// file, a file-size limit, and the lock rules of other file systems.
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -230,6 +232,43 @@ std::string UnderFileSizeLimit(rlim_t bytes, const std::function<std::string()>&
     return child.Result();
 }
 
+// The save in a child process whose lock calls follow another file system's rules.
+std::string UnderLockRules(int (*rules)(int, int), const std::function<std::string()>& run)
+{
+    Child child([&] {
+        SaveLockCall = rules;
+        return run();
+    });
+    return child.Result();
+}
+
+// NFS: an exclusive lock only through a descriptor open for writing.
+int ExclusiveOnlyToWriters(int descriptor, int operation)
+{
+    if ((operation & LOCK_EX) != 0 && (fcntl(descriptor, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+        errno = EBADF;
+        return -1;
+    }
+    return flock(descriptor, operation);
+}
+
+// A mount without a lock service.
+int NoLockService(int, int)
+{
+    errno = ENOLCK;
+    return -1;
+}
+
+// The lock records run out when the save locks the file it has just made.
+int NoMemoryForTheNewFile(int descriptor, int operation)
+{
+    if ((fcntl(descriptor, F_GETFL) & O_ACCMODE) == O_WRONLY) {
+        errno = ENOMEM;
+        return -1;
+    }
+    return flock(descriptor, operation);
+}
+
 struct stat StatusOf(const char* name)
 {
     struct stat status {};
@@ -246,6 +285,17 @@ TEST(FileReplacement, SavesWhateverIsAtTheTemporaryFileAndWhateverTheFolder)
         fs::permissions("orvik.ini", static_cast<fs::perms>(0666));
         inode = StatusOf("orvik.ini").st_ino;
         fs::permissions(".", static_cast<fs::perms>(0555));
+    };
+    // What a save killed while it wrote leaves.
+    auto leftover = [&] { scratch->Write("orvik.ini.saving", "[Screen]\nFP"); };
+    // Swapped while the save edits, between making the temporary file and renaming it.
+    auto swappedSave = [] {
+        RegularFile current;
+        return ReplaceFile("./orvik.ini", current, [](std::string_view old) {
+            fs::remove("orvik.ini.saving");
+            fs::create_symlink("secret", "orvik.ini.saving");
+            return Splice{old.size(), old.size(), "[Etc]\nHiScore=1\n"};
+        });
     };
     const struct {
         const char* name;
@@ -306,21 +356,49 @@ TEST(FileReplacement, SavesWhateverIsAtTheTemporaryFileAndWhateverTheFolder)
              fs::remove("orvik.ini.saving");
          }},
         {"the temporary file swapped for a link before it takes the file's place",
-         [&] { scratch->Write("secret", "secret\n"); },
-         [] {
-             // Swapped while the save edits, between making the temporary file and renaming it.
-             RegularFile current;
-             return ReplaceFile("./orvik.ini", current, [](std::string_view old) {
-                 fs::remove("orvik.ini.saving");
-                 fs::create_symlink("secret", "orvik.ini.saving");
-                 return Splice{old.size(), old.size(), "[Etc]\nHiScore=1\n"};
-             });
-         },
-         "./orvik.ini.saving was replaced by another process before it took the file's place", nullptr,
          [&] {
-             EXPECT_FALSE(fs::exists(fs::symlink_status("orvik.ini"))) << "what was swapped in took the file's place";
+             scratch->Write("secret", "secret\n");
+             fs::permissions("orvik.ini", static_cast<fs::perms>(0640));
+         },
+         swappedSave,
+         "./orvik.ini.saving was replaced by another process before it took the file's place; the file was put "
+         "back as it was",
+         "orvik.ini",
+         [&] {
+             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("orvik.ini")));
+             EXPECT_EQ(fs::status("orvik.ini").permissions(), static_cast<fs::perms>(0640));
              EXPECT_EQ(scratch->Read("secret"), "secret\n");
          }},
+        {"the temporary file of a first save swapped for a link",
+         [&] {
+             scratch->Write("secret", "secret\n");
+             fs::remove("orvik.ini");
+         },
+         swappedSave,
+         "./orvik.ini.saving was replaced by another process before it took the file's place; what took the "
+         "file's place was taken away: there is no file, as before the save",
+         nullptr,
+         [&] {
+             EXPECT_FALSE(fs::exists(fs::symlink_status("orvik.ini")));
+             EXPECT_EQ(scratch->Read("secret"), "secret\n");
+         }},
+        {"an exclusive lock refused to a read-only descriptor, and a killed save's leftover", leftover,
+         [] { return UnderLockRules(ExclusiveOnlyToWriters, [] { return WriteFps(2); }); }, "", "orvik.ini", [] {}},
+        {"two processes saving at once, an exclusive lock only to writers", [] {},
+         [] { return UnderLockRules(ExclusiveOnlyToWriters, TwoWritersAtOnce); }, "", nullptr, [] {}},
+        {"no lock service, and a killed save's leftover", leftover,
+         [] { return UnderLockRules(NoLockService, [] { return WriteFps(2); }); }, "", "orvik.ini", [] {}},
+        {"no lock service, written in place", refusingFolder,
+         [] { return UnderLockRules(NoLockService, [] { return AsOrdinaryUser([] { return WriteFps(2); }); }); }, "",
+         "orvik.ini",
+         [&] {
+             fs::permissions(".", fs::perms::owner_all);
+             EXPECT_EQ(StatusOf("orvik.ini").st_ino, inode) << "written in place";
+         }},
+        {"no lock on the new temporary file",
+         [] {},
+         [] { return UnderLockRules(NoMemoryForTheNewFile, [] { return WriteFps(2); }); },
+         "Unable to write to ./orvik.ini: ./orvik.ini.saving: Cannot allocate memory", "orvik.ini", [] {}},
         {"a single file mounted over the file", [&] { scratch->Write("mounted.ini", OldIni); },
          [] { return InSingleFileMount([] { return WriteFps(2); }); }, "", "mounted.ini",
          [&] { EXPECT_EQ(scratch->Read("orvik.ini"), OldIni) << "the file under the mount"; }},
