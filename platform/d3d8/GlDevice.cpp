@@ -116,6 +116,18 @@ void SetSwapInterval(::Window drawable, int interval)
     }
 }
 
+// The toolkit learns a window's new size when it dispatches the server's notice of it. A form just
+// sent to full screen may cover the screen already, but that notice comes after the first frame;
+// and the renderer reads the GL window's size when it is first made current, then after each swap.
+void TakeSizeFromServer(Fl_Window& form)
+{
+    XWindowAttributes actual{};
+    if (XGetWindowAttributes(fl_display, fl_xid(&form), &actual) == 0)
+        return;
+    if (actual.width != form.w() || actual.height != form.h())
+        form.size(actual.width, actual.height);
+}
+
 }
 
 HRESULT GlDevice::Create(HWND focusWindow, D3DPRESENT_PARAMETERS& parameters, IDirect3DDevice8** device)
@@ -142,8 +154,10 @@ HRESULT GlDevice::Create(HWND focusWindow, D3DPRESENT_PARAMETERS& parameters, ID
         return D3DERR_INVALIDCALL;
 
     // The full-screen picture is scaled into the form covering the screen; the mode stays.
-    if (!windowed)
+    if (!windowed) {
         form->fullscreen();
+        TakeSizeFromServer(*form);
+    }
 
     Fl_Group* const building = Fl_Group::current();
     Fl_Group::current(nullptr);
