@@ -12,12 +12,16 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <functional>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 // After the test framework: Xlib's macros would break its templates.
 #include <FL/x.H>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -46,6 +50,22 @@ public:
     int rightClicks = 0;
     int moves = 0;
 };
+
+// Set once a device has started the renderer in this process.
+bool rendererStarted = false;
+
+// The software renderer's raster threads in this process, named after it.
+int RasterThreads()
+{
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        count += name.rfind("llvmpipe-", 0) == 0 ? 1 : 0;
+    }
+    return count;
+}
 
 void PumpEvents(const std::function<bool()>& done, double seconds = 3.0)
 {
@@ -101,6 +121,7 @@ protected:
         parameters.FullScreen_PresentationInterval = interval;
         const HRESULT result = d3d->CreateDevice(0, D3DDEVTYPE_HAL, HandleOfWindow(form),
                                                  D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters, &device);
+        rendererStarted = true;
         if (result == D3D_OK) {
             EXPECT_EQ(parameters.BackBufferWidth, windowed ? static_cast<UINT>(form.w()) : 640u);
             EXPECT_EQ(parameters.BackBufferHeight, windowed ? static_cast<UINT>(form.h()) : 480u);
@@ -143,9 +164,9 @@ protected:
                   D3D_OK);
     }
 
-    // Keyed textures drawn plain, blended and modulated, overlapping untextured quads, and black
-    // elsewhere; the textures stay in `textures` until the test ends.
-    void DrawScene()
+    // Keyed textures drawn plain, blended and modulated, overlapping untextured quads, and the
+    // background elsewhere; the textures stay in `textures` until they are released.
+    void DrawScene(D3DCOLOR background = 0)
     {
         SetSpriteState();
         // 3 × 2 texels: the texture must be exactly the bitmap's size for these to land on their quads.
@@ -158,7 +179,7 @@ protected:
         ASSERT_NE(palette, nullptr);
         textures = {trueColour, palette};
 
-        EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
+        EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, background, 1.0f, 0), D3D_OK);
         EXPECT_EQ(device->BeginScene(), D3D_OK);
         std::vector<Vertex> quads;
         AddQuad(quads, 0, 0, 96, 64, White);
@@ -231,6 +252,25 @@ protected:
             }
         EXPECT_EQ(wrong, 0) << "of " << shot.width * shot.height << " pixels, picture " << shownWidth << "x"
                             << shownHeight << " at " << left << "," << top;
+    }
+
+    // The renderer reads its thread count once, when the first device of the process starts it, so
+    // each case needs a process of its own, as CTest gives every test; a count the user set stands.
+    void ExpectRasterThreads(bool windowed)
+    {
+        if (rendererStarted || std::getenv("LP_NUM_THREADS") != nullptr || std::thread::hardware_concurrency() < 2) {
+            GTEST_SKIP() << "the renderer has started already, its threads are set, or there is one processor";
+        }
+        ASSERT_EQ(Create(windowed, D3DPRESENT_INTERVAL_IMMEDIATE), D3D_OK);
+        const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        if (renderer == nullptr || std::strstr(renderer, "llvmpipe") == nullptr) {
+            GTEST_SKIP() << "not Mesa's software renderer";
+        }
+        if (windowed) {
+            EXPECT_EQ(RasterThreads(), 0) << "a window's picture is drawn at its own size";
+        } else {
+            EXPECT_GT(RasterThreads(), 0) << "a full-screen picture is scaled up";
+        }
     }
 
     // The back buffer's pixel at (x, y) of the GL window, y downwards, as 0xRRGGBB.
@@ -357,20 +397,26 @@ TEST_F(DeviceDisplay, PointerEventsOverThePictureReachTheForm)
 
 TEST_F(DeviceDisplay, FullScreenShowsThePictureScaledWithBarsFromTheFirstFrame)
 {
+    // The bars stay black whether the picture's background is black (one clear of everything) or
+    // not (the picture cleared once more).
+    constexpr D3DCOLOR Background = 0xFF203040;
     ASSERT_EQ(Create(true), D3D_OK);
+    DrawScene(Background);
+    const std::vector<std::uint32_t> onBackground = Picture();
+    ReleaseTextures();
     DrawScene();
-    const std::vector<std::uint32_t> picture = Picture();
+    const std::vector<std::uint32_t> onBlack = Picture();
     ReleaseDevice();
 
     // Drawn and presented at once, as the game's first cycle does, before the toolkit has
     // dispatched a single event since the form went to full screen.
     ASSERT_EQ(Create(false, D3DPRESENT_INTERVAL_IMMEDIATE), D3D_OK);
-    DrawScene();
+    DrawScene(Background);
     ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     XSync(fl_display, False);
     const Screenshot first = Screenshot::Take(0, 0, Fl::w(), Fl::h());
     ASSERT_EQ(first.width, Fl::w());
-    ExpectScaledWithBars(first, picture);
+    ExpectScaledWithBars(first, onBackground);
 
     PumpEvents([this] { return form.w() == Fl::w() && form.h() == Fl::h(); });
     EXPECT_EQ(form.w(), Fl::w());
@@ -380,7 +426,17 @@ TEST_F(DeviceDisplay, FullScreenShowsThePictureScaledWithBarsFromTheFirstFrame)
     DrawScene();
     ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     XSync(fl_display, False);
-    EXPECT_TRUE(Screenshot::Take(0, 0, Fl::w(), Fl::h()) == first) << "a later frame looks the same";
+    ExpectScaledWithBars(Screenshot::Take(0, 0, Fl::w(), Fl::h()), onBlack);
+}
+
+TEST_F(DeviceDisplay, AWindowsPictureIsRasterizedWithoutRendererThreads)
+{
+    ExpectRasterThreads(true);
+}
+
+TEST_F(DeviceDisplay, AFullScreenPictureScaledUpIsRasterizedByRendererThreads)
+{
+    ExpectRasterThreads(false);
 }
 
 TEST_F(DeviceDisplay, ReleaseTakesThePictureOffTheForm)
