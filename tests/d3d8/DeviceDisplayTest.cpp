@@ -229,8 +229,8 @@ protected:
         return picture;
     }
 
-    // The screen shows the picture scaled to fit, centred, each of its pixels a block of screen
-    // pixels, and black beside or above and below it.
+    // The screen shows the picture scaled to fit, centred, and black beside or above and below it:
+    // each screen pixel shows the picture pixel under its centre.
     static void ExpectScaledWithBars(const Screenshot& shot, const std::vector<std::uint32_t>& picture)
     {
         const double scale = std::min(shot.width / 640.0, shot.height / 480.0);
@@ -242,8 +242,9 @@ protected:
         for (int y = 0; y < shot.height; ++y)
             for (int x = 0; x < shot.width; ++x) {
                 const bool inside = x >= left && x < left + shownWidth && y >= top && y < top + shownHeight;
-                const std::uint32_t want =
-                    inside ? picture[(y - top) * 480 / shownHeight * 640 + (x - left) * 640 / shownWidth] : 0;
+                const int pictureX = (2 * (x - left) + 1) * 640 / (2 * shownWidth);
+                const int pictureY = (2 * (y - top) + 1) * 480 / (2 * shownHeight);
+                const std::uint32_t want = inside ? picture[pictureY * 640 + pictureX] : 0;
                 const unsigned char* p = shot.Pixel(x, y);
                 const std::uint32_t have = (p[0] << 16) | (p[1] << 8) | p[2];
                 if (have != want && wrong++ == 0)
