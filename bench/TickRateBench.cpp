@@ -1,10 +1,13 @@
 // Ticks per second of the main window's idle loop at each frame-rate index, in a window on the
-// display, with the real scenes (the title screen) and the sheets and sounds of build/run.
+// display or, with --fullscreen, in full screen without vertical sync, with the real scenes (attract
+// mode: the title screen, then a demo) and the sheets and sounds of build/run. The loop runs as the
+// application's does: the idle handler, then the window events that came meanwhile.
 //
 // Each run also splits the time T that a cycle spends beyond its period: the device and the
 // keyboard are wrapped in timing proxies inside the real loop. The second argument 1 puts back the
 // four server round trips per keyboard read that the keyboard used to make, for a side-by-side
-// figure. The renderer's thread count is the process's environment (see bench/tick-rate.sh).
+// figure. The renderer's thread count is the device's choice or the process's environment (see
+// bench/tick-rate.sh).
 #include "bench/support/ForwardingDevice.h"
 #include "engine/TalInput.h"
 #include "engine/TalX.h"
@@ -15,7 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <FL/Fl.H>
 #include <FL/x.H>
+#include <GL/gl.h>
 
 #include <chrono>
 #include <ctime>
@@ -24,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -50,6 +56,7 @@ struct Split {
     double glCalls = 0;
     double sceneDraw = 0;
     double glCallsInScene = 0;
+    double render = 0;
     double swap = 0;
     double sleep = 0;
 };
@@ -89,8 +96,14 @@ public:
         split.sceneDraw += Since(sceneStart);
         return result;
     }
+    // The software renderer draws when the frame is flushed: finishing it first parts the drawing
+    // from the presenting, at no cost, since the swap would wait for the same work.
     HRESULT Present(const RECT* source, const RECT* destination, HWND window, const void* dirty) override
     {
+        Timed(split.render, [] {
+            glFinish();
+            return D3D_OK;
+        });
         return Timed(split.swap, [&] { return ForwardingDevice::Present(source, destination, window, dirty); });
     }
     HRESULT SetVertexShader(DWORD handle) override
@@ -193,6 +206,7 @@ private:
 };
 
 fs::path scratch;
+bool fullScreen = false;
 
 // A fresh working directory beside the benchmark, holding links to the run directory's assets.
 void EnterScratchDirectory()
@@ -203,7 +217,8 @@ void EnterScratchDirectory()
     fs::create_directories(scratch);
     fs::create_directory_symlink(build / "run" / "pixel", scratch / "pixel");
     fs::create_directory_symlink(build / "run" / "snd", scratch / "snd");
-    std::ofstream(scratch / "orvik.ini") << "[Boot]\nRomcheck=0\n";
+    std::ofstream(scratch / "orvik.ini") << "[Boot]\nRomcheck=0\n"
+                                         << (fullScreen ? "[Screen]\nWindowMode=0\nNoVSync=1\n" : "");
     fs::current_path(scratch);
 }
 
@@ -272,9 +287,10 @@ void BM_RendererFloor(benchmark::State& state)
         frames += Since(start);
     }
     const double count = static_cast<double>(state.iterations());
-    std::printf("renderer floor: an empty frame (clear and present) after a sleep of %d ms takes %.2f ms, and the "
-                "sleep wakes %.2f ms late: at FPS=0 the loop can reach at most %.1f ticks/s here\n",
-                period, frames / count, late / count, 1000.0 / (period + (frames + late) / count));
+    std::printf("renderer floor, %s: an empty frame (clear and present) after a sleep of %d ms takes %.2f ms, and "
+                "the sleep wakes %.2f ms late: at FPS=0 the loop can reach at most %.1f ticks/s here\n",
+                fullScreen ? "full screen" : "window", period, frames / count, late / count,
+                1000.0 / (period + (frames + late) / count));
     std::fflush(stdout);
 }
 
@@ -289,15 +305,16 @@ void BM_IdleLoopTicks(benchmark::State& state)
         timedKeyboard->oldRoundTrips = old;
     const std::int64_t ticksPerCall = rate + 1;
 
-    bool done = true;
+    // Each turn of the toolkit's loop runs the idle handler once, then dispatches the window events.
+    Application->WakeIdle();
     // One cycle first, so that the loop's idle clock starts from a cycle of this rate.
-    Form1->AppIdle(Application, done);
+    Fl::check();
     split = {};
     const Clock::time_point start = Clock::now();
     const double processorStart = ProcessorTime();
     for (auto _ : state) {
         cycleStart = Clock::now();
-        Form1->AppIdle(Application, done);
+        Fl::check();
     }
     const double elapsed = Since(start);
     const double processor = ProcessorTime() - processorStart;
@@ -310,12 +327,15 @@ void BM_IdleLoopTicks(benchmark::State& state)
     const double input = split.input / cycles;
     const double gl = split.glCalls / cycles;
     const double batch = (split.sceneDraw - split.glCallsInScene) / cycles;
+    const double render = split.render / cycles;
     const double swap = split.swap / cycles;
-    const double game = t - overshoot - input - gl - batch - swap;
-    std::printf("FPS=%d (%d ms)%s: %.1f ticks/s; cycle %.2f ms = period %d + T %.2f: input %.2f, game ticks and the rest %.2f, "
-                "sprite batch %.2f, GL submission %.2f, buffer swap %.2f, Sleep overshoot %.2f; CPU %.0f %% of a core\n",
-                rate, period, old ? " with the old round trips" : "", 1000.0 * ticksPerCall / cycle, cycle, period, t,
-                input, game, batch, gl, swap, overshoot, 100.0 * processor / elapsed);
+    const double game = t - overshoot - input - gl - batch - render - swap;
+    std::printf("FPS=%d (%d ms) %s%s: %.1f ticks/s; cycle %.2f ms = period %d + T %.2f: input %.2f, game ticks and the "
+                "rest %.2f, sprite batch %.2f, GL submission %.2f, rasterizing %.2f, presenting %.2f, Sleep overshoot "
+                "%.2f; CPU %.0f %% of a core\n",
+                rate, period, fullScreen ? "full screen" : "window", old ? " with the old round trips" : "",
+                1000.0 * ticksPerCall / cycle, cycle, period, t, input, game, batch, gl, render, swap, overshoot,
+                100.0 * processor / elapsed);
     std::fflush(stdout);
 
     state.counters["ticks_per_s"] =
@@ -328,6 +348,9 @@ void BM_IdleLoopTicks(benchmark::State& state)
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--fullscreen")
+            fullScreen = true;
     benchmark::RegisterBenchmark("BM_RendererFloor", BM_RendererFloor)
         ->Iterations(200)
         ->UseRealTime()

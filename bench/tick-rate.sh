@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The idle loop's tick rate at each frame rate, as built and with the software renderer's thread
-# count of before (one raster thread per core), three runs each; each line splits the cycle.
-# Needs an X display; starts Xvfb when there is none. Usage: bash bench/tick-rate.sh [build dir]
+# The idle loop's tick rate at each frame rate, in a window and in full screen without vertical
+# sync, as built and with each mode given the other's renderer thread count; three runs of each,
+# taken in turn, so that a machine's load falls on all alike. Each line splits the cycle. Ends with
+# full screen against the window. Needs an X display; starts Xvfb (1280×1024) when there is none.
+# Usage: bash bench/tick-rate.sh [build dir]
 set -euo pipefail
 build="$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/../build}" && pwd)"
 bench="$build/bench/bench_TickRateBench"
@@ -10,13 +12,42 @@ if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-noreset -screen 0 1280x1024x24" bash "${BASH_SOURCE[0]}" "$build"
 fi
 
+# One run, its lines tagged with the set they belong to: as built or swapped.
 run() {
-  for i in 1 2 3; do
-    "$bench" --benchmark_format=console 2>/dev/null | grep -E '^(renderer|FPS=)' || true
-  done | sort -s -t: -k1,1
+  local set=$1
+  shift
+  "$bench" --benchmark_format=console "$@" 2>/dev/null | grep -E '^(renderer|FPS=)' | sed "s/^/$set /" || true
 }
 
-echo "== as built (renderer threads: ${LP_NUM_THREADS:-chosen by the device})"
-run
-echo "== renderer threads as before: LP_NUM_THREADS=$(nproc)"
-LP_NUM_THREADS="$(nproc)" run
+results="$(mktemp)"
+trap 'rm -f "$results"' EXIT
+no_old_round_trips='BM_RendererFloor|BM_IdleLoopTicks/fps:./old:0'
+for i in 1 2 3; do
+  run built
+  run built --fullscreen --benchmark_filter="$no_old_round_trips"
+  LP_NUM_THREADS="$(nproc)" run swapped --benchmark_filter="$no_old_round_trips"
+  LP_NUM_THREADS=0 run swapped --fullscreen --benchmark_filter="$no_old_round_trips"
+done >"$results"
+
+echo "== as built (renderer threads: ${LP_NUM_THREADS:-chosen by the device: none in a window, one per core in full screen})"
+sed -n 's/^built //p' "$results" | sort -s -t: -k1,1
+echo "== renderer threads swapped: the window with LP_NUM_THREADS=$(nproc), full screen with LP_NUM_THREADS=0"
+sed -n 's/^swapped //p' "$results" | sort -s -t: -k1,1
+echo "== full screen against the window, as built, median of three runs"
+awk '$1 == "built" && $2 ~ /^FPS=/ && $0 !~ /old round trips/ {
+       mode = ($5 == "full") ? "full" : "window"
+       rate = ($5 == "full") ? $7 : $6
+       key = $2 " " mode
+       runs[key] = runs[key] " " rate
+     }
+     function median(list,   n, v, i, j, t) {
+       n = split(list, v, " ")
+       for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] + 0 < v[i] + 0) { t = v[i]; v[i] = v[j]; v[j] = t }
+       return v[int((n + 1) / 2)]
+     }
+     END {
+       for (f = 0; f < 3; f++) {
+         w = median(runs["FPS=" f " window"]); s = median(runs["FPS=" f " full"])
+         if (w > 0) printf "FPS=%d: window %.1f, full screen %.1f ticks/s: %.2f of the window\n", f, w, s, s / w
+       }
+     }' "$results"

@@ -29,16 +29,31 @@ constexpr GLenum BlendFactors[] = {
     GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR,
 };
 
-// Mesa's software renderer wakes a raster thread per core for every frame; for a 640×480 picture
-// the wake-ups cost more than they share out, and with none it rasterizes in the presenting
-// thread at the lowest processor load. Read when the driver starts, by that driver only; a value
-// the user set stands.
+// Mesa's software renderer wakes a raster thread per core for every frame. For a picture drawn at
+// its own size (640×480 in a window) the wake-ups cost more than they share out, and with none it
+// rasterizes in the presenting thread at the lowest processor load; scaled up to a screen the
+// picture has several times the pixels, and the threads, the driver's default, pay for themselves.
+// Read when the driver starts, by that driver only; a value the user set stands.
 constexpr const char* SoftwareRendererThreads = "LP_NUM_THREADS";
 constexpr const char* SoftwareRendererThreadCount = "0";
 
-void ChooseSoftwareRendererThreads()
+void ChooseSoftwareRendererThreads(bool scaledUp)
 {
-    setenv(SoftwareRendererThreads, SoftwareRendererThreadCount, 0);
+    if (!scaledUp)
+        setenv(SoftwareRendererThreads, SoftwareRendererThreadCount, 0);
+}
+
+// Whether the form shows the back buffer with more pixels than it has: in full screen, drawn at the
+// size of the screen the form goes to.
+bool DrawnScaledUp(const Fl_Window& form, bool windowed, int backWidth, int backHeight)
+{
+    int x = 0;
+    int y = 0;
+    int width = form.w();
+    int height = form.h();
+    if (!windowed)
+        Fl::screen_xywh(x, y, width, height, form.x(), form.y(), form.w(), form.h());
+    return static_cast<long>(width) * height > static_cast<long>(backWidth) * backHeight;
 }
 
 bool KnownBlend(DWORD value)
@@ -116,6 +131,18 @@ void SetSwapInterval(::Window drawable, int interval)
     }
 }
 
+// The toolkit learns a window's new size when it dispatches the server's notice of it. A form just
+// sent to full screen may cover the screen already, but that notice comes after the first frame;
+// and the renderer reads the GL window's size when it is first made current, then after each swap.
+void TakeSizeFromServer(Fl_Window& form)
+{
+    XWindowAttributes actual{};
+    if (XGetWindowAttributes(fl_display, fl_xid(&form), &actual) == 0)
+        return;
+    if (actual.width != form.w() || actual.height != form.h())
+        form.size(actual.width, actual.height);
+}
+
 }
 
 HRESULT GlDevice::Create(HWND focusWindow, D3DPRESENT_PARAMETERS& parameters, IDirect3DDevice8** device)
@@ -126,9 +153,6 @@ HRESULT GlDevice::Create(HWND focusWindow, D3DPRESENT_PARAMETERS& parameters, ID
     Fl_Window* form = WindowOfHandle(parameters.hDeviceWindow != nullptr ? parameters.hDeviceWindow : focusWindow);
     if (form == nullptr || !form->shown())
         return D3DERR_INVALIDCALL;
-    ChooseSoftwareRendererThreads();
-    if (!Fl_Gl_Window::can_do(FL_RGB | FL_DOUBLE))
-        return D3DERR_NOTAVAILABLE;
 
     const bool windowed = parameters.Windowed != FALSE;
     if (windowed) {
@@ -140,10 +164,16 @@ HRESULT GlDevice::Create(HWND focusWindow, D3DPRESENT_PARAMETERS& parameters, ID
     if (parameters.BackBufferWidth == 0 || parameters.BackBufferHeight == 0 || parameters.BackBufferWidth > 16384 ||
         parameters.BackBufferHeight > 16384)
         return D3DERR_INVALIDCALL;
+    ChooseSoftwareRendererThreads(DrawnScaledUp(*form, windowed, static_cast<int>(parameters.BackBufferWidth),
+                                                static_cast<int>(parameters.BackBufferHeight)));
+    if (!Fl_Gl_Window::can_do(FL_RGB | FL_DOUBLE))
+        return D3DERR_NOTAVAILABLE;
 
     // The full-screen picture is scaled into the form covering the screen; the mode stays.
-    if (!windowed)
+    if (!windowed) {
         form->fullscreen();
+        TakeSizeFromServer(*form);
+    }
 
     Fl_Group* const building = Fl_Group::current();
     Fl_Group::current(nullptr);
@@ -251,16 +281,6 @@ GlDevice::Viewport GlDevice::Layout()
     return {(width - shownWidth) / 2, (height - shownHeight) / 2, shownWidth, shownHeight};
 }
 
-std::array<GlDevice::Viewport, 4> GlDevice::BarsBeside(const Viewport& shown, int width, int height)
-{
-    const int right = shown.X + shown.Width;
-    const int top = shown.Y + shown.Height;
-    return {{{0, 0, shown.X, height},
-             {right, 0, width - right, height},
-             {shown.X, 0, shown.Width, shown.Y},
-             {shown.X, top, shown.Width, height - top}}};
-}
-
 void GlDevice::ApplyBlend()
 {
     glBlendFunc(BlendFactors[sourceBlend], BlendFactors[destinationBlend]);
@@ -324,21 +344,19 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT*, DWORD flags, D3DCOLOR colou
     const Viewport shown = Layout();
     const BackBufferWindow* gl = Window();
     glViewport(0, 0, gl->w(), gl->h());
-    // Each pixel is cleared once: the black bars beside or above and below the picture, then the
-    // picture in its colour.
-    glEnable(GL_SCISSOR_TEST);
+    // A clear of the whole window is the software renderer's cheapest: it fills its tiles whole,
+    // with no scissor to honour. The bars beside or above and below the picture are black; a
+    // picture of another colour is cleared once more.
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    for (const Viewport& bar : BarsBeside(shown, gl->w(), gl->h())) {
-        if (bar.Width <= 0 || bar.Height <= 0)
-            continue;
-        glScissor(bar.X, bar.Y, bar.Width, bar.Height);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    const auto channel = [colour](int shift) { return static_cast<float>((colour >> shift) & 0xFF) / 255.0f; };
-    glClearColor(channel(16), channel(8), channel(0), channel(24));
-    glScissor(shown.X, shown.Y, shown.Width, shown.Height);
     glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
+    if (colour != 0) {
+        const auto channel = [colour](int shift) { return static_cast<float>((colour >> shift) & 0xFF) / 255.0f; };
+        glEnable(GL_SCISSOR_TEST);
+        glClearColor(channel(16), channel(8), channel(0), channel(24));
+        glScissor(shown.X, shown.Y, shown.Width, shown.Height);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
     glViewport(shown.X, shown.Y, shown.Width, shown.Height);
     return D3D_OK;
 }

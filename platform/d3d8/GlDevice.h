@@ -42,9 +42,6 @@ private:
         int X, Y, Width, Height;
     };
 
-    // The parts of a width × height window around the picture; some are empty.
-    static std::array<Viewport, 4> BarsBeside(const Viewport& shown, int width, int height);
-
     GlDevice(Fl_Window& form, BackBufferWindow& window, int backWidth, int backHeight,
              std::optional<VerticalBlank> blank);
     ~GlDevice() override;

@@ -4,16 +4,24 @@
 
 #include "tests/d3d8/support/BmpFile.h"
 #include "tests/support/ScratchDirectory.h"
+#include "tests/support/Screenshot.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <GL/gl.h>
+#include <algorithm>
 #include <array>
 #include <chrono>
-#include <functional>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+// After the test framework: Xlib's macros would break its templates.
+#include <FL/x.H>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -42,6 +50,22 @@ public:
     int rightClicks = 0;
     int moves = 0;
 };
+
+// Set once a device has started the renderer in this process.
+bool rendererStarted = false;
+
+// The software renderer's raster threads in this process, named after it.
+int RasterThreads()
+{
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        count += name.rfind("llvmpipe-", 0) == 0 ? 1 : 0;
+    }
+    return count;
+}
 
 void PumpEvents(const std::function<bool()>& done, double seconds = 3.0)
 {
@@ -77,9 +101,7 @@ protected:
 
     void TearDown() override
     {
-        if (device != nullptr) {
-            EXPECT_EQ(device->Release(), 0u);
-        }
+        ReleaseDevice();
         if (d3d != nullptr) {
             EXPECT_EQ(d3d->Release(), 0u);
         }
@@ -99,6 +121,7 @@ protected:
         parameters.FullScreen_PresentationInterval = interval;
         const HRESULT result = d3d->CreateDevice(0, D3DDEVTYPE_HAL, HandleOfWindow(form),
                                                  D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters, &device);
+        rendererStarted = true;
         if (result == D3D_OK) {
             EXPECT_EQ(parameters.BackBufferWidth, windowed ? static_cast<UINT>(form.w()) : 640u);
             EXPECT_EQ(parameters.BackBufferHeight, windowed ? static_cast<UINT>(form.h()) : 480u);
@@ -141,12 +164,122 @@ protected:
                   D3D_OK);
     }
 
+    // Keyed textures drawn plain, blended and modulated, overlapping untextured quads, and the
+    // background elsewhere; the textures stay in `textures` until they are released.
+    void DrawScene(D3DCOLOR background = 0)
+    {
+        SetSpriteState();
+        // 3 × 2 texels: the texture must be exactly the bitmap's size for these to land on their quads.
+        BmpFile::Save("true.bmp",
+                      BmpFile::Make(24, 3, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x00FF01, 0x808080}));
+        BmpFile::Save("palette.bmp", BmpFile::Make(8, 2, 1, {1, 0}, {0x00FF00, 0xFFFF00}));
+        IDirect3DTexture8* trueColour = Load("true.bmp");
+        IDirect3DTexture8* palette = Load("palette.bmp");
+        ASSERT_NE(trueColour, nullptr);
+        ASSERT_NE(palette, nullptr);
+        textures = {trueColour, palette};
+
+        EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, background, 1.0f, 0), D3D_OK);
+        EXPECT_EQ(device->BeginScene(), D3D_OK);
+        std::vector<Vertex> quads;
+        AddQuad(quads, 0, 0, 96, 64, White);
+        AddQuad(quads, 100, 0, 196, 64, 0x80FFFFFF);
+        AddQuad(quads, 200, 0, 296, 64, 0xFF00FF00);
+        Draw(trueColour, quads);
+        std::vector<Vertex> keyed;
+        AddQuad(keyed, 0, 100, 64, 132, White);
+        Draw(palette, keyed);
+        std::vector<Vertex> order;
+        AddQuad(order, 300, 100, 340, 140, 0xFFFF0000);
+        AddQuad(order, 320, 100, 360, 140, 0xFF0000FF);
+        AddQuad(order, 639, 479, 640, 480, White);
+        Draw(nullptr, order);
+        EXPECT_EQ(device->EndScene(), D3D_OK);
+    }
+
+    void ReleaseTextures()
+    {
+        for (IDirect3DTexture8* texture : textures)
+            EXPECT_EQ(texture->Release(), 0u);
+        textures.clear();
+    }
+
+    void ReleaseDevice()
+    {
+        ReleaseTextures();
+        if (device != nullptr) {
+            EXPECT_EQ(device->Release(), 0u);
+        }
+        device = nullptr;
+    }
+
+    // The 640 × 480 back buffer as 0xRRGGBB, top row first.
+    std::vector<std::uint32_t> Picture()
+    {
+        std::vector<unsigned char> rgb(640 * 480 * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, 640, 480, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        std::vector<std::uint32_t> picture(640 * 480);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const unsigned char* p = &rgb[((479 - y) * 640 + x) * 3];
+                picture[y * 640 + x] = (p[0] << 16) | (p[1] << 8) | p[2];
+            }
+        return picture;
+    }
+
+    // The screen shows the picture scaled to fit, centred, and black beside or above and below it:
+    // each screen pixel shows the picture pixel under its centre.
+    static void ExpectScaledWithBars(const Screenshot& shot, const std::vector<std::uint32_t>& picture)
+    {
+        const double scale = std::min(shot.width / 640.0, shot.height / 480.0);
+        const int shownWidth = static_cast<int>(640 * scale + 0.5);
+        const int shownHeight = static_cast<int>(480 * scale + 0.5);
+        const int left = (shot.width - shownWidth) / 2;
+        const int top = (shot.height - shownHeight) / 2;
+        int wrong = 0;
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x) {
+                const bool inside = x >= left && x < left + shownWidth && y >= top && y < top + shownHeight;
+                const int pictureX = (2 * (x - left) + 1) * 640 / (2 * shownWidth);
+                const int pictureY = (2 * (y - top) + 1) * 480 / (2 * shownHeight);
+                const std::uint32_t want = inside ? picture[pictureY * 640 + pictureX] : 0;
+                const unsigned char* p = shot.Pixel(x, y);
+                const std::uint32_t have = (p[0] << 16) | (p[1] << 8) | p[2];
+                if (have != want && wrong++ == 0)
+                    ADD_FAILURE() << "first wrong pixel at " << x << "," << y << std::hex << ": 0x" << have
+                                  << " instead of 0x" << want;
+            }
+        EXPECT_EQ(wrong, 0) << "of " << shot.width * shot.height << " pixels, picture " << shownWidth << "x"
+                            << shownHeight << " at " << left << "," << top;
+    }
+
+    // The renderer reads its thread count once, when the first device of the process starts it, so
+    // each case needs a process of its own, as CTest gives every test; a count the user set stands.
+    void ExpectRasterThreads(bool windowed)
+    {
+        if (rendererStarted || std::getenv("LP_NUM_THREADS") != nullptr || std::thread::hardware_concurrency() < 2) {
+            GTEST_SKIP() << "the renderer has started already, its threads are set, or there is one processor";
+        }
+        ASSERT_EQ(Create(windowed, D3DPRESENT_INTERVAL_IMMEDIATE), D3D_OK);
+        const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        if (renderer == nullptr || std::strstr(renderer, "llvmpipe") == nullptr) {
+            GTEST_SKIP() << "not Mesa's software renderer";
+        }
+        if (windowed) {
+            EXPECT_EQ(RasterThreads(), 0) << "a window's picture is drawn at its own size";
+        } else {
+            EXPECT_GT(RasterThreads(), 0) << "a full-screen picture is scaled up";
+        }
+    }
+
     // The back buffer's pixel at (x, y) of the GL window, y downwards, as 0xRRGGBB.
-    std::uint32_t Pixel(int x, int y, int windowHeight = 480)
+    std::uint32_t Pixel(int x, int y)
     {
         std::array<unsigned char, 4> rgba{};
         glReadBuffer(GL_BACK);
-        glReadPixels(x, windowHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        glReadPixels(x, 479 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         return (rgba[0] << 16) | (rgba[1] << 8) | rgba[2];
     }
 
@@ -154,6 +287,7 @@ protected:
     Form form;
     IDirect3D8* d3d = nullptr;
     IDirect3DDevice8* device = nullptr;
+    std::vector<IDirect3DTexture8*> textures;
     D3DDISPLAYMODE mode{};
 };
 
@@ -169,30 +303,7 @@ TEST_F(DeviceDisplay, ReportsTheDesktopMode)
 TEST_F(DeviceDisplay, DrawsKeyedTexturesBlendedAndModulated)
 {
     ASSERT_EQ(Create(true), D3D_OK);
-    SetSpriteState();
-    // 3 × 2 texels: the texture must be exactly the bitmap's size for these to land on their quads.
-    BmpFile::Save("true.bmp", BmpFile::Make(24, 3, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x00FF01, 0x808080}));
-    BmpFile::Save("palette.bmp", BmpFile::Make(8, 2, 1, {1, 0}, {0x00FF00, 0xFFFF00}));
-    IDirect3DTexture8* trueColour = Load("true.bmp");
-    IDirect3DTexture8* palette = Load("palette.bmp");
-    ASSERT_NE(trueColour, nullptr);
-    ASSERT_NE(palette, nullptr);
-
-    EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
-    EXPECT_EQ(device->BeginScene(), D3D_OK);
-    std::vector<Vertex> quads;
-    AddQuad(quads, 0, 0, 96, 64, White);
-    AddQuad(quads, 100, 0, 196, 64, 0x80FFFFFF);
-    AddQuad(quads, 200, 0, 296, 64, 0xFF00FF00);
-    Draw(trueColour, quads);
-    std::vector<Vertex> keyed;
-    AddQuad(keyed, 0, 100, 64, 132, White);
-    Draw(palette, keyed);
-    std::vector<Vertex> order;
-    AddQuad(order, 300, 100, 340, 140, 0xFFFF0000);
-    AddQuad(order, 320, 100, 360, 140, 0xFF0000FF);
-    Draw(nullptr, order);
-    EXPECT_EQ(device->EndScene(), D3D_OK);
+    DrawScene();
 
     struct Probe {
         int x, y;
@@ -229,10 +340,8 @@ TEST_F(DeviceDisplay, DrawsKeyedTexturesBlendedAndModulated)
     }
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 
-    EXPECT_EQ(trueColour->AddRef(), 2u);
-    EXPECT_EQ(trueColour->Release(), 1u);
-    EXPECT_EQ(trueColour->Release(), 0u);
-    EXPECT_EQ(palette->Release(), 0u);
+    EXPECT_EQ(textures[0]->AddRef(), 2u);
+    EXPECT_EQ(textures[0]->Release(), 1u);
 }
 
 TEST_F(DeviceDisplay, BadFilesFailWithoutATexture)
@@ -287,44 +396,48 @@ TEST_F(DeviceDisplay, PointerEventsOverThePictureReachTheForm)
     EXPECT_GT(form.moves, 0);
 }
 
-TEST_F(DeviceDisplay, FullScreenCoversTheScreenAndLetterboxesThePicture)
+TEST_F(DeviceDisplay, FullScreenShowsThePictureScaledWithBarsFromTheFirstFrame)
 {
+    // The bars stay black whether the picture's background is black (one clear of everything) or
+    // not (the picture cleared once more).
+    constexpr D3DCOLOR Background = 0xFF203040;
+    ASSERT_EQ(Create(true), D3D_OK);
+    DrawScene(Background);
+    const std::vector<std::uint32_t> onBackground = Picture();
+    ReleaseTextures();
+    DrawScene();
+    const std::vector<std::uint32_t> onBlack = Picture();
+    ReleaseDevice();
+
+    // Drawn and presented at once, as the game's first cycle does, before the toolkit has
+    // dispatched a single event since the form went to full screen.
     ASSERT_EQ(Create(false, D3DPRESENT_INTERVAL_IMMEDIATE), D3D_OK);
-    PumpEvents([this] { return form.w() == Fl::w() && form.h() == Fl::h(); });
-    ASSERT_EQ(form.w(), Fl::w());
-    ASSERT_EQ(form.h(), Fl::h());
-    EXPECT_EQ(mode.Width, static_cast<UINT>(Fl::w())) << "the display mode stays";
-
-    // The first frame brings the picture to the form's new size.
-    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
+    DrawScene(Background);
     ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    PumpEvents([] { return false; }, 0.2);
-    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
-    const double scale = std::min(form.w() / 640.0, form.h() / 480.0);
-    const int shownWidth = static_cast<int>(640 * scale + 0.5);
-    const int shownHeight = static_cast<int>(480 * scale + 0.5);
-    const int left = (form.w() - shownWidth) / 2;
-    const int top = (form.h() - shownHeight) / 2;
-    EXPECT_EQ(Pixel(form.w() / 2, form.h() / 2, form.h()), 0x0000FFu);
-    EXPECT_EQ(Pixel(left, top, form.h()), 0x0000FFu);
-    EXPECT_EQ(Pixel(left + shownWidth - 1, top + shownHeight - 1, form.h()), 0x0000FFu);
-    if (top > 0) {
-        EXPECT_EQ(Pixel(form.w() / 2, top - 1, form.h()), 0u) << "bar above";
-    }
-    if (left > 0) {
-        EXPECT_EQ(Pixel(left - 1, form.h() / 2, form.h()), 0u) << "bar beside";
-    }
+    XSync(fl_display, False);
+    const Screenshot first = Screenshot::Take(0, 0, Fl::w(), Fl::h());
+    ASSERT_EQ(first.width, Fl::w());
+    ExpectScaledWithBars(first, onBackground);
 
-    // A back-buffer pixel becomes a block of scale × scale screen pixels.
-    SetSpriteState();
-    ASSERT_EQ(device->BeginScene(), D3D_OK);
-    std::vector<Vertex> quad;
-    AddQuad(quad, 10, 10, 11, 11, 0xFFFFFFFF);
-    Draw(nullptr, quad);
-    ASSERT_EQ(device->EndScene(), D3D_OK);
-    const int inside = static_cast<int>(10 * scale + scale / 2);
-    EXPECT_EQ(Pixel(left + inside, top + inside, form.h()), 0xFFFFFFu);
-    EXPECT_EQ(Pixel(left + static_cast<int>(12 * scale), top + inside, form.h()), 0x0000FFu);
+    PumpEvents([this] { return form.w() == Fl::w() && form.h() == Fl::h(); });
+    EXPECT_EQ(form.w(), Fl::w());
+    EXPECT_EQ(form.h(), Fl::h());
+    EXPECT_EQ(mode.Width, static_cast<UINT>(Fl::w())) << "the display mode stays";
+    ReleaseTextures();
+    DrawScene();
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    XSync(fl_display, False);
+    ExpectScaledWithBars(Screenshot::Take(0, 0, Fl::w(), Fl::h()), onBlack);
+}
+
+TEST_F(DeviceDisplay, AWindowsPictureIsRasterizedWithoutRendererThreads)
+{
+    ExpectRasterThreads(true);
+}
+
+TEST_F(DeviceDisplay, AFullScreenPictureScaledUpIsRasterizedByRendererThreads)
+{
+    ExpectRasterThreads(false);
 }
 
 TEST_F(DeviceDisplay, ReleaseTakesThePictureOffTheForm)
