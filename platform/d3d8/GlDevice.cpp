@@ -12,10 +12,12 @@
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -55,6 +57,11 @@ bool DrawnScaledUp(const Fl_Window& form, bool windowed, int backWidth, int back
         Fl::screen_xywh(x, y, width, height, form.x(), form.y(), form.w(), form.h());
     return static_cast<long>(width) * height > static_cast<long>(backWidth) * backHeight;
 }
+
+// How long a window manager may take to give the full-screen form its screen, and how often the
+// server is asked meanwhile.
+constexpr auto FullScreenArrival = std::chrono::seconds(1);
+constexpr auto FullScreenPoll = std::chrono::milliseconds(5);
 
 bool KnownBlend(DWORD value)
 {
@@ -131,14 +138,22 @@ void SetSwapInterval(::Window drawable, int interval)
     }
 }
 
-// The toolkit learns a window's new size when it dispatches the server's notice of it. A form just
-// sent to full screen may cover the screen already, but that notice comes after the first frame;
-// and the renderer reads the GL window's size when it is first made current, then after each swap.
-void TakeSizeFromServer(Fl_Window& form)
+// The toolkit learns a window's new size when it dispatches the server's notice of it, after the
+// first frame; a window manager gives the form the screen a moment after it is asked to; and the
+// renderer reads the GL window's size when it is first made current, then after each swap. So the
+// form's size is asked of the server until it covers its screen, for a moment at most (a window
+// manager may refuse), and given to the form before the GL window is made.
+void TakeFullScreenSize(Fl_Window& form, int screenWidth, int screenHeight)
 {
+    const auto until = std::chrono::steady_clock::now() + FullScreenArrival;
     XWindowAttributes actual{};
-    if (XGetWindowAttributes(fl_display, fl_xid(&form), &actual) == 0)
-        return;
+    for (;;) {
+        if (XGetWindowAttributes(fl_display, fl_xid(&form), &actual) == 0)
+            return;
+        if ((actual.width == screenWidth && actual.height == screenHeight) || std::chrono::steady_clock::now() >= until)
+            break;
+        std::this_thread::sleep_for(FullScreenPoll);
+    }
     if (actual.width != form.w() || actual.height != form.h())
         form.size(actual.width, actual.height);
 }
@@ -171,8 +186,16 @@ HRESULT GlDevice::Create(HWND focusWindow, D3DPRESENT_PARAMETERS& parameters, ID
 
     // The full-screen picture is scaled into the form covering the screen; the mode stays.
     if (!windowed) {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        Fl::screen_xywh(x, y, width, height, form->x(), form->y(), form->w(), form->h());
+        // A window manager keeps a window within its size hints, also in full screen, and a fixed
+        // frame's hints hold the form at its size.
+        form->size_range(form->w(), form->h(), 0, 0);
         form->fullscreen();
-        TakeSizeFromServer(*form);
+        TakeFullScreenSize(*form, width, height);
     }
 
     Fl_Group* const building = Fl_Group::current();
