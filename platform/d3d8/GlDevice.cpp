@@ -45,19 +45,6 @@ void ChooseSoftwareRendererThreads(bool scaledUp)
         setenv(SoftwareRendererThreads, SoftwareRendererThreadCount, 0);
 }
 
-// Whether the form shows the back buffer with more pixels than it has: in full screen, drawn at the
-// size of the screen the form goes to.
-bool DrawnScaledUp(const Fl_Window& form, bool windowed, int backWidth, int backHeight)
-{
-    int x = 0;
-    int y = 0;
-    int width = form.w();
-    int height = form.h();
-    if (!windowed)
-        Fl::screen_xywh(x, y, width, height, form.x(), form.y(), form.w(), form.h());
-    return static_cast<long>(width) * height > static_cast<long>(backWidth) * backHeight;
-}
-
 // How long a window manager may take to give the full-screen form its screen, and how often the
 // server is asked meanwhile.
 constexpr auto FullScreenArrival = std::chrono::seconds(1);
@@ -179,23 +166,24 @@ HRESULT GlDevice::Create(HWND focusWindow, D3DPRESENT_PARAMETERS& parameters, ID
     if (parameters.BackBufferWidth == 0 || parameters.BackBufferHeight == 0 || parameters.BackBufferWidth > 16384 ||
         parameters.BackBufferHeight > 16384)
         return D3DERR_INVALIDCALL;
-    ChooseSoftwareRendererThreads(DrawnScaledUp(*form, windowed, static_cast<int>(parameters.BackBufferWidth),
-                                                static_cast<int>(parameters.BackBufferHeight)));
+    // The full-screen picture is scaled into the form covering its screen; the mode stays.
+    int screenX = 0;
+    int screenY = 0;
+    int shownWidth = form->w();
+    int shownHeight = form->h();
+    if (!windowed)
+        Fl::screen_xywh(screenX, screenY, shownWidth, shownHeight, form->x(), form->y(), form->w(), form->h());
+    ChooseSoftwareRendererThreads(static_cast<long>(shownWidth) * shownHeight >
+                                  static_cast<long>(parameters.BackBufferWidth) * parameters.BackBufferHeight);
     if (!Fl_Gl_Window::can_do(FL_RGB | FL_DOUBLE))
         return D3DERR_NOTAVAILABLE;
 
-    // The full-screen picture is scaled into the form covering the screen; the mode stays.
     if (!windowed) {
-        int x = 0;
-        int y = 0;
-        int width = 0;
-        int height = 0;
-        Fl::screen_xywh(x, y, width, height, form->x(), form->y(), form->w(), form->h());
         // A window manager keeps a window within its size hints, also in full screen, and a fixed
         // frame's hints hold the form at its size.
         form->size_range(form->w(), form->h(), 0, 0);
         form->fullscreen();
-        TakeFullScreenSize(*form, width, height);
+        TakeFullScreenSize(*form, shownWidth, shownHeight);
     }
 
     Fl_Group* const building = Fl_Group::current();
