@@ -407,7 +407,8 @@ std::string WriteInPlace(const std::filesystem::path& target, RegularFile& curre
                          const std::function<Splice(std::string_view)>& edit)
 {
     int descriptor = -1;
-    // Open for reading too: the edit reads the file through it, and a failed put-back is read back.
+    // Open for reading too: the edit reads the file through it, and it tells whether a failed put-back
+    // left the file as it was.
     int error = LockedFile(target, O_RDWR, descriptor);
     if (error != 0)
         return Reason(error, target);

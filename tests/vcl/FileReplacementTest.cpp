@@ -32,10 +32,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// This program's own reads, writes, renames and unlinks go through the definitions at the end of this
-// file, which pass them on to the C library. A child process that sets these makes each read or write
-// of a regular file fail, as CIFS does, while a lock is held on the file through any other open file
-// than the descriptor's own (its locks are mandatory); or it looks at the files after each call.
+// Every read, write, rename and unlink of this test program goes through the definitions at the end
+// of this file, which pass it on to the C library. A child process that sets these makes a read or
+// write of a regular file fail, as on CIFS, where locks are mandatory, while a lock is held on the
+// file through another open file than the descriptor's; or it looks at the files after each call.
 bool MandatoryLocks = false;
 std::function<void(std::string_view call)> AfterEachCall;
 bool InAfterEachCall = false;
@@ -65,6 +65,8 @@ std::optional<std::string> TextOf(const char* name)
     return text;
 }
 
+// Whether a lock is held on the descriptor's file through another open file, in this process or
+// another.
 bool LockedElsewhere(int descriptor)
 {
     struct stat status {};
@@ -594,7 +596,7 @@ TEST(FileReplacement, SavesWhateverIsAtTheTemporaryFileAndWhateverTheFolder)
 
 }
 
-// The C library's calls, through the watch above. Declared as the C library declares them.
+// The C library's calls, each through Intercepted above; declared as the C library declares them.
 extern "C" {
 
 ssize_t read(int descriptor, void* buffer, size_t size)
