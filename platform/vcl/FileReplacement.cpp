@@ -90,27 +90,32 @@ int OpenForWriting(int descriptor, const std::filesystem::path& name)
     return error;
 }
 
-// Takes the exclusive lock on the open file while the name still names it. A holder that writes the
-// file or lets it go is a save at work and is waited for however long it takes. A read-only
-// descriptor the file system refuses the lock gives way to one open for writing. The locks only
-// keep our saves from each other: where the file system has no lock service (ENOLCK), the save goes
-// on without one. 0 when held or when no lock can be had; Moved when the name no longer names the
-// file; LockedTooLong; or the error.
-int LockNamed(int descriptor, const std::filesystem::path& name)
+// Takes the lock (LOCK_EX or LOCK_SH) on the open file while the name still names it. A holder that
+// writes the file or lets it go is a save at work and is waited for however long it takes. The locks
+// only keep our saves from each other: a lock refused for any other reason than a holder (no lock
+// service, no locks on this mount) means that none can be had there, and the save goes on without
+// one. An exclusive lock refused to a read-only descriptor (EBADF: NFS grants it only to a writer)
+// is asked through a descriptor open for writing instead, or, for a file we may not open for
+// writing, as a shared lock, which tells as well whether a save holds the file. 0 when held or when
+// no lock can be had; Moved when the name no longer names the file; LockedTooLong; or the error.
+int LockNamed(int descriptor, const std::filesystem::path& name, int operation)
 {
     std::optional<FileIdentity> seen = IdentityOf(descriptor);
     auto idleSince = std::chrono::steady_clock::now();
     for (;;) {
-        const int error = SaveLockCall(descriptor, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
-        if (error == 0 || error == ENOLCK)
-            return SameFile(descriptor, name) ? 0 : Moved;
-        if (error == EBADF && ReadOnly(descriptor)) {
-            if (const int reopened = OpenForWriting(descriptor, name))
-                return reopened;
+        const int error = SaveLockCall(descriptor, operation | LOCK_NB) == 0 ? 0 : errno;
+        if (error == EBADF) {
+            if (operation != LOCK_EX || !ReadOnly(descriptor))
+                return error;
+            const int reopened = OpenForWriting(descriptor, name);
+            if (reopened == Moved)
+                return Moved;
+            if (reopened != 0)
+                operation = LOCK_SH;
             continue;
         }
         if (error != EWOULDBLOCK && error != EINTR)
-            return error;
+            return SameFile(descriptor, name) ? 0 : Moved;
         if (!SameFile(descriptor, name))
             return Moved;
         const auto now = std::chrono::steady_clock::now();
@@ -139,7 +144,7 @@ int RemoveLeftover(const std::filesystem::path& temporary)
         const int descriptor = open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (descriptor < 0)
             return errno == ENOENT || errno == ELOOP ? 0 : errno;
-        int error = LockNamed(descriptor, temporary);
+        int error = LockNamed(descriptor, temporary, LOCK_EX);
         if (error == 0 && unlink(temporary.c_str()) != 0 && errno != ENOENT)
             error = errno;
         close(descriptor);
@@ -162,7 +167,7 @@ int LockedTemporary(const std::filesystem::path& temporary, int& descriptor)
             continue;
         }
         // Another save may have taken the new file for a leftover and removed it before we held it.
-        const int error = LockNamed(descriptor, temporary);
+        const int error = LockNamed(descriptor, temporary, LOCK_EX);
         if (error == 0)
             return 0;
         if (error != Moved)
@@ -174,14 +179,16 @@ int LockedTemporary(const std::filesystem::path& temporary, int& descriptor)
 }
 
 // Opens the file at the name with the access mode given and locks it until the descriptor is
-// closed; the descriptor is -1 when there is no file. Returns 0 or the error.
+// closed; the descriptor is -1 when there is no file. A file opened only to be read is locked shared:
+// that keeps writers out as well, lets other programs read it where locks are mandatory (CIFS), and
+// is what NFS grants a reader. Returns 0 or the error.
 int LockedFile(const std::filesystem::path& name, int access, int& descriptor)
 {
     for (;;) {
         descriptor = open(name.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (descriptor < 0)
             return errno == ENOENT ? 0 : errno;
-        const int error = LockNamed(descriptor, name);
+        const int error = LockNamed(descriptor, name, access == O_RDONLY ? LOCK_SH : LOCK_EX);
         if (error == 0)
             return 0;
         close(descriptor);
@@ -235,12 +242,16 @@ mode_t NewMode()
     return NewFileMode & ~mask;
 }
 
-// The edit of the file as it is on disk, read again only when it has changed since `current`.
-int Edit(const std::filesystem::path& target, RegularFile& current, Splice& splice,
+// The edit of the file locked at the descriptor (-1: there is none), read again only when it has
+// changed since `current`, and then through that descriptor: where locks are mandatory (CIFS), no
+// other descriptor may read a locked file.
+int Edit(const std::filesystem::path& target, int descriptor, RegularFile& current, Splice& splice,
          const std::function<Splice(std::string_view)>& edit)
 {
-    if (!StillOnDisk(current, target))
-        current = ReadRegularFile(target);
+    if (descriptor < 0)
+        current = RegularFile{FileRead::Missing, ENOENT, {}, {}};
+    else if (current.Result != FileRead::Read || IdentityOf(descriptor) != current.Identity)
+        current = ReadRegularFile(descriptor);
     if (current.Result == FileRead::Failed)
         return current.Error;
     const bool exists = current.Result == FileRead::Read;
@@ -278,40 +289,13 @@ int Fill(int descriptor, const struct stat* old, const RegularFile& current, con
     return 0;
 }
 
-// After a swap: what was swapped in leaves the file's place, and the old file is made again there
-// from its bytes, owner and mode. It is made at the name itself (O_EXCL, no link followed), so
-// nothing else is written through it. Says what is in place.
-std::string PutOldBack(const std::filesystem::path& target, const struct stat* old, std::string_view bytes)
+// Puts the temporary file, filled, in the file's place. 0, the rename's error, or Swapped when what
+// the rename put in the file's place is not the file written.
+int TakePlace(int descriptor, const std::filesystem::path& temporary, const std::filesystem::path& target)
 {
-    if (unlink(target.c_str()) != 0 && errno != ENOENT)
-        return std::string("what took the file's place could not be taken away: ") + std::strerror(errno);
-    if (old == nullptr)
-        return "what took the file's place was taken away: there is no file, as before the save";
-    const int descriptor = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (descriptor < 0)
-        return std::string("the file could not be put back: ") + std::strerror(errno);
-    int error = TakeOwnerAndMode(descriptor, old);
-    off_t offset = 0;
-    if (error == 0 && (!WriteAt(descriptor, offset, bytes) || fsync(descriptor) != 0))
-        error = errno;
-    // Part of the settings would pass for all of them.
-    if (error != 0)
-        RemoveOurs(descriptor, target);
-    close(descriptor);
-    return error == 0 ? "the file was put back as it was"
-                      : std::string("the file could not be put back: ") + std::strerror(error);
-}
-
-void Apply(RegularFile& current, const Splice& splice, int descriptor)
-{
-    auto& bytes = current.Bytes;
-    const auto at = bytes.begin() + static_cast<std::ptrdiff_t>(splice.At);
-    bytes.insert(bytes.erase(at, bytes.begin() + static_cast<std::ptrdiff_t>(splice.Resume)), splice.Added.begin(),
-                 splice.Added.end());
-    current.Result = FileRead::Read;
-    current.Error = 0;
-    // Taken after the rename or the write, which change the file's status.
-    current.Identity = IdentityOf(descriptor).value_or(FileIdentity{});
+    if (rename(temporary.c_str(), target.c_str()) != 0)
+        return errno;
+    return SameFile(descriptor, target) ? 0 : Swapped;
 }
 
 std::string Reason(int error, const std::filesystem::path& file)
@@ -328,6 +312,53 @@ std::string Reason(int error, const std::filesystem::path& file)
 std::string TemporaryReason(int error, const std::filesystem::path& temporary)
 {
     return error < 0 ? Reason(error, temporary) : temporary.string() + ": " + std::strerror(error);
+}
+
+// After a swap: the old file, written anew from its bytes as every save writes its new file (with
+// its owner and mode, synced), takes the place of what was swapped in, so that the name never stops
+// naming a whole file. Without an old file, what was swapped in is taken away; so is what is in the
+// file's place when the put-back fails or is swapped in its turn (it is not tried again): it is not
+// ours, and may be a link that the next save would follow. Says what is in place.
+std::string PutOldBack(const std::filesystem::path& target, const std::filesystem::path& temporary,
+                       const struct stat* old, const RegularFile& current)
+{
+    std::string said;
+    int descriptor = -1;
+    if (old != nullptr) {
+        int error = LockedTemporary(temporary, descriptor);
+        if (error == 0)
+            error = Fill(descriptor, old, current, Splice{});
+        if (error == 0)
+            error = TakePlace(descriptor, temporary, target);
+        if (error == 0) {
+            close(descriptor);
+            return "the file was put back as it was";
+        }
+        said = "the file could not be put back: " + TemporaryReason(error, temporary) + "; ";
+    }
+    // Taken away while our temporary file, if any, still keeps other saves from replacing the file.
+    if (unlink(target.c_str()) != 0 && errno != ENOENT)
+        said += std::string("what took the file's place could not be taken away: ") + std::strerror(errno);
+    else
+        said += old == nullptr ? "what took the file's place was taken away: there is no file, as before the save"
+                               : "what took the file's place was taken away: there is no file";
+    if (descriptor >= 0) {
+        RemoveOurs(descriptor, temporary);
+        close(descriptor);
+    }
+    return said;
+}
+
+void Apply(RegularFile& current, const Splice& splice, int descriptor)
+{
+    auto& bytes = current.Bytes;
+    const auto at = bytes.begin() + static_cast<std::ptrdiff_t>(splice.At);
+    bytes.insert(bytes.erase(at, bytes.begin() + static_cast<std::ptrdiff_t>(splice.Resume)), splice.Added.begin(),
+                 splice.Added.end());
+    current.Result = FileRead::Read;
+    current.Error = 0;
+    // Taken after the rename or the write, which change the file's status.
+    current.Identity = IdentityOf(descriptor).value_or(FileIdentity{});
 }
 
 // The folder takes no new file or rename beside the file (its mode, a read-only mount, a file
@@ -376,14 +407,15 @@ std::string WriteInPlace(const std::filesystem::path& target, RegularFile& curre
                          const std::function<Splice(std::string_view)>& edit)
 {
     int descriptor = -1;
-    // Open for reading too, to tell whether a failed put-back left the file as it was.
+    // Open for reading too: the edit reads the file through it, and it tells whether a failed put-back
+    // left the file as it was.
     int error = LockedFile(target, O_RDWR, descriptor);
     if (error != 0)
         return Reason(error, target);
     if (descriptor < 0)
         return std::strerror(ENOENT);
     Splice splice;
-    error = Edit(target, current, splice, edit);
+    error = Edit(target, descriptor, current, splice, edit);
     std::string reason;
     if (error == 0) {
         const std::string_view old = current.Text();
@@ -432,7 +464,7 @@ std::string ReplaceFile(const std::filesystem::path& name, RegularFile& current,
     Splice splice;
     error = LockedFile(target, O_RDONLY, replaced);
     if (error == 0)
-        error = Edit(target, current, splice, edit);
+        error = Edit(target, replaced, current, splice, edit);
     struct stat oldStatus {};
     const struct stat* old = current.Result == FileRead::Read ? &oldStatus : nullptr;
     if (error == 0 && old != nullptr && stat(target.c_str(), &oldStatus) != 0)
@@ -441,14 +473,12 @@ std::string ReplaceFile(const std::filesystem::path& name, RegularFile& current,
     bool inPlace = false;
     if (error == 0) {
         error = Fill(descriptor, old, current, splice);
-        if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) {
-            error = errno;
+        if (error == 0) {
+            error = TakePlace(descriptor, temporary, target);
             inPlace = exists && NoReplacementBeside(error);
-        } else if (error == 0 && !SameFile(descriptor, target)) {
-            error = Swapped;
         }
         if (error == Swapped)
-            reason = Reason(error, temporary) + "; " + PutOldBack(target, old, current.Text());
+            reason = Reason(error, temporary) + "; " + PutOldBack(target, temporary, old, current);
         else if (error != 0)
             reason = TemporaryReason(error, temporary);
     }

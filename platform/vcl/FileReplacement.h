@@ -4,14 +4,16 @@
 // or the new one, never a part. The temporary file has one fixed name, locked while a save uses it,
 // and each save makes it anew: whatever is found at the name (what a killed save left, a link to
 // another file, another user's file) is removed by name once its lock is free, never written
-// through. A save locks the file it replaces as well, and checks that what the rename put in the
-// file's place is the file it wrote: one swapped in for the temporary file is taken away again, the
-// old file is put back, and the save fails. Saves wait for each other; a lock that another process
-// keeps for seconds without writing fails the save. The locks only keep saves from each other: where
-// the file system grants an exclusive lock only to a writer, the file is opened for writing to lock
-// it (never written through); where it has no lock service, saves go on without locks. Where the
-// folder takes no new file beside the file, or the file cannot be renamed over (a file mounted
-// alone), the file is rewritten in place through itself instead.
+// through. A save locks the file it replaces as well (shared: it only reads it), and checks that what
+// the rename put in the file's place is the file it wrote: one swapped in for the temporary file is
+// replaced in its turn by a whole copy of the old file, and the save fails. Saves wait for each
+// other; a lock that another process keeps for seconds without writing fails the save. The locks
+// only keep saves from each other: where they are mandatory, a locked file is read and written only
+// through the descriptor holding its lock; where the file system grants an exclusive lock only to a
+// writer, a leftover is opened for writing to lock it (never written through), or locked shared when
+// it may not be; where the file system refuses locks, saves go on without them. Where the folder
+// takes no new file beside the file, or the file cannot be renamed over (a file mounted alone), the
+// file is rewritten in place through itself instead.
 #include <cstddef>
 #include <filesystem>
 #include <functional>

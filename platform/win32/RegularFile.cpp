@@ -87,16 +87,11 @@ int CreateRegularFile(const std::filesystem::path& name, int& error)
     return -1;
 }
 
-RegularFile ReadRegularFile(const std::filesystem::path& name)
+RegularFile ReadRegularFile(int descriptor)
 {
-    int error = 0;
-    const int descriptor = OpenRegularFile(name, error);
-    if (descriptor < 0)
-        return Failure(error);
     struct stat status {};
-    if (fstat(descriptor, &status) != 0)
-        error = errno;
-    else if (status.st_size > INT_MAX)
+    int error = fstat(descriptor, &status) != 0 ? errno : NotRegular(status);
+    if (error == 0 && status.st_size > INT_MAX)
         error = EFBIG;
     RegularFile file;
     if (error == 0) {
@@ -108,7 +103,7 @@ RegularFile ReadRegularFile(const std::filesystem::path& name)
             const bool inPlace = got < file.Bytes.size();
             unsigned char* const into = inPlace ? file.Bytes.data() + got : more;
             const std::size_t room = inPlace ? file.Bytes.size() - got : sizeof more;
-            const ssize_t n = read(descriptor, into, room);
+            const ssize_t n = pread(descriptor, into, room, static_cast<off_t>(got));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0) {
@@ -127,11 +122,21 @@ RegularFile ReadRegularFile(const std::filesystem::path& name)
         }
         file.Bytes.resize(got);
     }
-    close(descriptor);
     if (error != 0)
         return Failure(error);
     file.Result = FileRead::Read;
     file.Identity = IdentityOf(status);
+    return file;
+}
+
+RegularFile ReadRegularFile(const std::filesystem::path& name)
+{
+    int error = 0;
+    const int descriptor = OpenRegularFile(name, error);
+    if (descriptor < 0)
+        return Failure(error);
+    RegularFile file = ReadRegularFile(descriptor);
+    close(descriptor);
     return file;
 }
 

@@ -48,6 +48,9 @@ int CreateRegularFile(const std::filesystem::path& name, int& error);
 
 // Larger files fail: the libraries the bytes go to count them in int.
 RegularFile ReadRegularFile(const std::filesystem::path& name);
+// The same through a descriptor open for reading, from the file's start; the descriptor stays open.
+// Where locks are mandatory (CIFS), only the descriptor that holds a file's lock may read it.
+RegularFile ReadRegularFile(int descriptor);
 
 // The identity of the open file, or of the file at the name (through links); nullopt without one.
 std::optional<FileIdentity> IdentityOf(int descriptor);

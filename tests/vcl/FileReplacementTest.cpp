@@ -9,7 +9,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -29,6 +31,78 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Every read, write, rename and unlink of this test program goes through the definitions at the end
+// of this file, which pass it on to the C library. A child process that sets these makes a read or
+// write of a regular file fail, as on CIFS, where locks are mandatory, while a lock is held on the
+// file through another open file than the descriptor's; or it looks at the files after each call.
+bool MandatoryLocks = false;
+std::function<void(std::string_view call)> AfterEachCall;
+bool InAfterEachCall = false;
+
+template <class Function>
+Function* Next(const char* name)
+{
+    return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
+}
+
+ssize_t NextRead(int descriptor, void* buffer, size_t size)
+{
+    static auto* const next = Next<ssize_t(int, void*, size_t)>("read");
+    return next(descriptor, buffer, size);
+}
+
+std::optional<std::string> TextOf(const char* name)
+{
+    const int descriptor = open(name, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = NextRead(descriptor, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    close(descriptor);
+    return text;
+}
+
+// Whether a lock is held on the descriptor's file through another open file, in this process or
+// another.
+bool LockedElsewhere(int descriptor)
+{
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    // The kernel lists under a descriptor the locks that its open file holds.
+    const std::string fd = std::to_string(descriptor);
+    if (TextOf(("/proc/self/fdinfo/" + fd).c_str()).value_or("").find("lock:") != std::string::npos)
+        return false;
+    // A lock held anywhere else keeps a fresh open file of the same file from an exclusive lock.
+    const int fresh = open(("/proc/self/fd/" + fd).c_str(), O_RDONLY | O_CLOEXEC);
+    const bool locked = fresh >= 0 && flock(fresh, LOCK_EX | LOCK_NB) != 0;
+    if (fresh >= 0)
+        close(fresh);
+    return locked;
+}
+
+template <class Call>
+auto Intercepted(std::string_view name, int descriptor, Call call)
+{
+    if (InAfterEachCall)
+        return call();
+    if (MandatoryLocks && descriptor >= 0 && LockedElsewhere(descriptor)) {
+        errno = EACCES;
+        return decltype(call())(-1);
+    }
+    const auto result = call();
+    if (AfterEachCall) {
+        const int error = errno;
+        InAfterEachCall = true;
+        AfterEachCall(name);
+        InAfterEachCall = false;
+        errno = error;
+    }
+    return result;
+}
 
 // Runs a save in a child process that is killed while it writes.
 void KilledSave(const fs::path& name)
@@ -151,10 +225,11 @@ std::string TwoWritersAtOnce()
     return "";
 }
 
+constexpr uid_t OrdinaryUser = 65534;
+
 // As root, the folder's mode stops nobody: the write runs as an ordinary user then.
 std::string AsOrdinaryUser(const std::function<std::string()>& run)
 {
-    constexpr uid_t OrdinaryUser = 65534;
     const bool drop = geteuid() == 0;
     if (drop && seteuid(OrdinaryUser) != 0)
         return "cannot become an ordinary user";
@@ -242,28 +317,52 @@ std::string UnderLockRules(int (*rules)(int, int), const std::function<std::stri
     return child.Result();
 }
 
-// NFS: an exclusive lock only through a descriptor open for writing.
-int ExclusiveOnlyToWriters(int descriptor, int operation)
+// The save in a child process where locks are mandatory.
+std::string UnderMandatoryLocks(const std::function<std::string()>& run)
 {
-    if ((operation & LOCK_EX) != 0 && (fcntl(descriptor, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+    Child child([&] {
+        MandatoryLocks = true;
+        return run();
+    });
+    return child.Result();
+}
+
+// The save in a child process that calls `look` after each read, write, rename and unlink.
+std::string Watched(const std::function<void(std::string_view call)>& look, const std::function<std::string()>& run)
+{
+    Child child([&] {
+        AfterEachCall = look;
+        return run();
+    });
+    return child.Result();
+}
+
+// NFS: an exclusive lock only through a descriptor open for writing, a shared one only through a
+// descriptor open for reading.
+int NfsLocks(int descriptor, int operation)
+{
+    const int access = fcntl(descriptor, F_GETFL) & O_ACCMODE;
+    if (((operation & LOCK_EX) != 0 && access == O_RDONLY) || ((operation & LOCK_SH) != 0 && access == O_WRONLY)) {
         errno = EBADF;
         return -1;
     }
     return flock(descriptor, operation);
 }
 
-// A mount without a lock service.
-int NoLockService(int, int)
+// A mount without a lock service (ENOLCK), or one that takes no locks (Lustre without flock: ENOSYS;
+// others: EOPNOTSUPP, EINVAL).
+template <int Error>
+int Refused(int, int)
 {
-    errno = ENOLCK;
+    errno = Error;
     return -1;
 }
 
 // The lock records run out when the save locks the file it has just made.
-int NoMemoryForTheNewFile(int descriptor, int operation)
+int NoLockRecordsForTheNewFile(int descriptor, int operation)
 {
     if ((fcntl(descriptor, F_GETFL) & O_ACCMODE) == O_WRONLY) {
-        errno = ENOMEM;
+        errno = ENOLCK;
         return -1;
     }
     return flock(descriptor, operation);
@@ -276,6 +375,17 @@ struct stat StatusOf(const char* name)
     return status;
 }
 
+// Each row is one save from OldIni: it must fail with the message given (empty: it saves NewIni), and
+// it leaves nothing at the temporary file's name (but a holder's file).
+struct SaveCase {
+    const char* name;
+    std::function<void()> make;
+    std::function<std::string()> save;
+    std::string failure;
+    const char* written;  // the file the save writes, holding OldIni before; nullptr: the case checks
+    std::function<void()> check;
+};
+
 TEST(FileReplacement, SavesWhateverIsAtTheTemporaryFileAndWhateverTheFolder)
 {
     std::optional<ScratchDirectory> scratch;
@@ -285,6 +395,10 @@ TEST(FileReplacement, SavesWhateverIsAtTheTemporaryFileAndWhateverTheFolder)
         fs::permissions("orvik.ini", static_cast<fs::perms>(0666));
         inode = StatusOf("orvik.ini").st_ino;
         fs::permissions(".", static_cast<fs::perms>(0555));
+    };
+    auto writtenInPlace = [&] {
+        fs::permissions(".", fs::perms::owner_all);
+        EXPECT_EQ(StatusOf("orvik.ini").st_ino, inode) << "written in place";
     };
     // What a save killed while it wrote leaves.
     auto leftover = [&] { scratch->Write("orvik.ini.saving", "[Screen]\nFP"); };
@@ -297,14 +411,17 @@ TEST(FileReplacement, SavesWhateverIsAtTheTemporaryFileAndWhateverTheFolder)
             return Splice{old.size(), old.size(), "[Etc]\nHiScore=1\n"};
         });
     };
-    const struct {
-        const char* name;
-        std::function<void()> make;
-        std::function<std::string()> save;
-        std::string failure;
-        const char* written;  // the file the save writes, holding OldIni before; nullptr: the case checks
-        std::function<void()> check;
-    } cases[] = {
+    const std::string swapped = "./orvik.ini.saving was replaced by another process before it took the file's place";
+    auto refusedOverALeftover = [&](const char* name, int (*rules)(int, int)) {
+        return SaveCase{name, leftover, [rules] { return UnderLockRules(rules, [] { return WriteFps(2); }); }, "",
+                        "orvik.ini", [] {}};
+    };
+    auto refusedInPlace = [&](const char* name, int (*rules)(int, int)) {
+        return SaveCase{name, refusingFolder,
+                        [rules] { return UnderLockRules(rules, [] { return AsOrdinaryUser([] { return WriteFps(2); }); }); },
+                        "", "orvik.ini", writtenInPlace};
+    };
+    const SaveCase cases[] = {
         {"a hard link to another file planted as the temporary file",
          [&] {
              scratch->Write("secret", "secret\n");
@@ -323,11 +440,7 @@ TEST(FileReplacement, SavesWhateverIsAtTheTemporaryFileAndWhateverTheFolder)
          "orvik.ini", [] {}},
         {"two processes saving at once", [] {}, TwoWritersAtOnce, "", nullptr, [] {}},
         {"a writable file in a folder that takes no new file", refusingFolder,
-         [] { return AsOrdinaryUser([] { return WriteFps(2); }); }, "", "orvik.ini",
-         [&] {
-             fs::permissions(".", fs::perms::owner_all);
-             EXPECT_EQ(StatusOf("orvik.ini").st_ino, inode) << "written in place";
-         }},
+         [] { return AsOrdinaryUser([] { return WriteFps(2); }); }, "", "orvik.ini", writtenInPlace},
         {"a write in place that fails half-way", refusingFolder,
          [] {
              // The file may grow by one byte: the longer value is cut off in the middle.
@@ -360,13 +473,44 @@ TEST(FileReplacement, SavesWhateverIsAtTheTemporaryFileAndWhateverTheFolder)
              scratch->Write("secret", "secret\n");
              fs::permissions("orvik.ini", static_cast<fs::perms>(0640));
          },
-         swappedSave,
-         "./orvik.ini.saving was replaced by another process before it took the file's place; the file was put "
-         "back as it was",
-         "orvik.ini",
+         [&] {
+             // After every step the name holds the old file or what was swapped in, whole.
+             std::string seen;
+             auto look = [&](std::string_view call) {
+                 const std::optional<std::string> text = TextOf("orvik.ini");
+                 if (seen.empty() && text != OldIni && text != "secret\n")
+                     seen = " (after " + std::string(call) + ", ./orvik.ini held " +
+                         (text ? "\"" + *text + "\"" : "no file") + ")";
+             };
+             return Watched(look, [&] { return swappedSave() + seen; });
+         },
+         swapped + "; the file was put back as it was", "orvik.ini",
          [&] {
              EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("orvik.ini")));
              EXPECT_EQ(fs::status("orvik.ini").permissions(), static_cast<fs::perms>(0640));
+             EXPECT_EQ(scratch->Read("secret"), "secret\n");
+         }},
+        {"the temporary file swapped for a link, and the file put back swapped as well",
+         [&] { scratch->Write("secret", "secret\n"); },
+         [&] {
+             // Swapped again once the put-back's temporary file is being written, after the first rename.
+             bool renamed = false;
+             bool again = false;
+             auto look = [&](std::string_view call) {
+                 renamed = renamed || call == "rename";
+                 if (renamed && !again && call == "pwrite") {
+                     again = true;
+                     fs::remove("orvik.ini.saving");
+                     fs::create_symlink("secret", "orvik.ini.saving");
+                 }
+             };
+             return Watched(look, swappedSave);
+         },
+         swapped + "; the file could not be put back: " + swapped +
+             "; what took the file's place was taken away: there is no file",
+         nullptr,
+         [&] {
+             EXPECT_FALSE(fs::exists(fs::symlink_status("orvik.ini")));
              EXPECT_EQ(scratch->Read("secret"), "secret\n");
          }},
         {"the temporary file of a first save swapped for a link",
@@ -375,30 +519,48 @@ TEST(FileReplacement, SavesWhateverIsAtTheTemporaryFileAndWhateverTheFolder)
              fs::remove("orvik.ini");
          },
          swappedSave,
-         "./orvik.ini.saving was replaced by another process before it took the file's place; what took the "
-         "file's place was taken away: there is no file, as before the save",
+         swapped + "; what took the file's place was taken away: there is no file, as before the save",
          nullptr,
          [&] {
              EXPECT_FALSE(fs::exists(fs::symlink_status("orvik.ini")));
              EXPECT_EQ(scratch->Read("secret"), "secret\n");
          }},
         {"an exclusive lock refused to a read-only descriptor, and a killed save's leftover", leftover,
-         [] { return UnderLockRules(ExclusiveOnlyToWriters, [] { return WriteFps(2); }); }, "", "orvik.ini", [] {}},
-        {"two processes saving at once, an exclusive lock only to writers", [] {},
-         [] { return UnderLockRules(ExclusiveOnlyToWriters, TwoWritersAtOnce); }, "", nullptr, [] {}},
-        {"no lock service, and a killed save's leftover", leftover,
-         [] { return UnderLockRules(NoLockService, [] { return WriteFps(2); }); }, "", "orvik.ini", [] {}},
-        {"no lock service, written in place", refusingFolder,
-         [] { return UnderLockRules(NoLockService, [] { return AsOrdinaryUser([] { return WriteFps(2); }); }); }, "",
-         "orvik.ini",
+         [] { return UnderLockRules(NfsLocks, [] { return WriteFps(2); }); }, "", "orvik.ini", [] {}},
+        {"an exclusive lock refused to a read-only descriptor, and a leftover we may not open for writing",
          [&] {
-             fs::permissions(".", fs::perms::owner_all);
-             EXPECT_EQ(StatusOf("orvik.ini").st_ino, inode) << "written in place";
-         }},
-        {"no lock on the new temporary file",
-         [] {},
-         [] { return UnderLockRules(NoMemoryForTheNewFile, [] { return WriteFps(2); }); },
-         "Unable to write to ./orvik.ini: ./orvik.ini.saving: Cannot allocate memory", "orvik.ini", [] {}},
+             leftover();
+             fs::permissions("orvik.ini.saving", fs::perms::owner_read);
+             fs::permissions("orvik.ini", static_cast<fs::perms>(0666));
+             inode = StatusOf("orvik.ini").st_ino;
+             // The leftover is the ordinary user's own, in a folder that takes the user's new files.
+             if (geteuid() == 0) {
+                 ASSERT_EQ(chown("orvik.ini.saving", OrdinaryUser, OrdinaryUser), 0);
+                 fs::permissions(".", fs::perms::all);
+             }
+         },
+         [] { return UnderLockRules(NfsLocks, [] { return AsOrdinaryUser([] { return WriteFps(2); }); }); }, "",
+         "orvik.ini", [&] { EXPECT_NE(StatusOf("orvik.ini").st_ino, inode) << "written in place"; }},
+        {"two processes saving at once, an exclusive lock only to writers", [] {},
+         [] { return UnderLockRules(NfsLocks, TwoWritersAtOnce); }, "", nullptr, [] {}},
+        refusedOverALeftover("no lock service, and a killed save's leftover", Refused<ENOLCK>),
+        refusedInPlace("no lock service, written in place", Refused<ENOLCK>),
+        refusedOverALeftover("locks not implemented, and a killed save's leftover", Refused<ENOSYS>),
+        refusedInPlace("locks not implemented, written in place", Refused<ENOSYS>),
+        refusedOverALeftover("locks not supported, and a killed save's leftover", Refused<EOPNOTSUPP>),
+        refusedInPlace("locks not supported, written in place", Refused<EOPNOTSUPP>),
+        refusedOverALeftover("locks refused as invalid, and a killed save's leftover", Refused<EINVAL>),
+        refusedInPlace("locks refused as invalid, written in place", Refused<EINVAL>),
+        {"no lock records left for the new temporary file's lock", [] {},
+         [] { return UnderLockRules(NoLockRecordsForTheNewFile, [] { return WriteFps(2); }); }, "", "orvik.ini",
+         [] {}},
+        {"mandatory locks, and a killed save's leftover", leftover,
+         [] { return UnderMandatoryLocks([] { return WriteFps(2); }); }, "", "orvik.ini", [] {}},
+        {"mandatory locks, written in place", refusingFolder,
+         [] { return UnderMandatoryLocks([] { return AsOrdinaryUser([] { return WriteFps(2); }); }); }, "",
+         "orvik.ini", writtenInPlace},
+        {"two processes saving at once, mandatory locks", [] {}, [] { return UnderMandatoryLocks(TwoWritersAtOnce); },
+         "", nullptr, [] {}},
         {"a single file mounted over the file", [&] { scratch->Write("mounted.ini", OldIni); },
          [] { return InSingleFileMount([] { return WriteFps(2); }); }, "", "mounted.ini",
          [&] { EXPECT_EQ(scratch->Read("orvik.ini"), OldIni) << "the file under the mount"; }},
@@ -430,6 +592,46 @@ TEST(FileReplacement, SavesWhateverIsAtTheTemporaryFileAndWhateverTheFolder)
         holder.reset();
         scratch.reset();
     }
+}
+
+}
+
+// The C library's calls, each through Intercepted above; declared as the C library declares them.
+extern "C" {
+
+ssize_t read(int descriptor, void* buffer, size_t size)
+{
+    return Intercepted("read", descriptor, [&] { return NextRead(descriptor, buffer, size); });
+}
+
+ssize_t write(int descriptor, const void* buffer, size_t size)
+{
+    static auto* const next = Next<ssize_t(int, const void*, size_t)>("write");
+    return Intercepted("write", descriptor, [&] { return next(descriptor, buffer, size); });
+}
+
+ssize_t pread(int descriptor, void* buffer, size_t size, off_t offset)
+{
+    static auto* const next = Next<ssize_t(int, void*, size_t, off_t)>("pread");
+    return Intercepted("pread", descriptor, [&] { return next(descriptor, buffer, size, offset); });
+}
+
+ssize_t pwrite(int descriptor, const void* buffer, size_t size, off_t offset)
+{
+    static auto* const next = Next<ssize_t(int, const void*, size_t, off_t)>("pwrite");
+    return Intercepted("pwrite", descriptor, [&] { return next(descriptor, buffer, size, offset); });
+}
+
+int rename(const char* from, const char* to) noexcept
+{
+    static auto* const next = Next<int(const char*, const char*)>("rename");
+    return Intercepted("rename", -1, [&] { return next(from, to); });
+}
+
+int unlink(const char* name) noexcept
+{
+    static auto* const next = Next<int(const char*)>("unlink");
+    return Intercepted("unlink", -1, [&] { return next(name); });
 }
 
 }
