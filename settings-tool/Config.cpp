@@ -45,9 +45,9 @@ TForm1::~TForm1()
     try {
         KeepSettings();
     } catch (...) {
-        // A failed save leaves the file as it was, put back after a swap of its new file (the message
-        // says when it could not). After a stop signal nobody may be there to answer the box; a box
-        // already shown closes at the signal.
+        // The key that failed leaves the file as it was, put back after a swap of its new file (the
+        // message says when it could not). After a stop signal nobody may be there to answer the
+        // box; a box already shown closes at the signal.
         SettingsLost = true;
         if (!Application->StoppedBySignal())
             Application->HandleException(this);
