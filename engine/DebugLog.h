@@ -15,6 +15,9 @@ extern std::ostream* Stream;
 // that cannot be had is left as it was, and one line on stderr says why.
 void Open();
 void Close();
+// After Close: one more line, put before the trailer of the file that Close left, as long as nothing
+// has touched that file since; otherwise nothing.
+void LineAfterClose(std::string_view text);
 
 // Operation, step, callback and result lines: the text, a newline and a flush, like every line, so
 // that the file holds each line as soon as it is written.

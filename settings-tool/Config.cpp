@@ -1,9 +1,9 @@
 #include "settings-tool/Config.h"
 
 #include <cstdio>
+#include <exception>
 #include <string>
 
-#include "platform/vcl/Exception.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TIniFile.h"
 
@@ -32,9 +32,9 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner)
     // A lost display ends the dialog as a close does, but a failed save can only be told on stderr.
     Application->OnDisplayLost = [this](TObject*, const std::string&) {
         try {
-            SaveSettings();
-        } catch (const Exception& exception) {
-            std::fprintf(stderr, "orvikconf: the settings were not saved: %s\n", exception.Message.c_str());
+            KeepSettings();
+        } catch (...) {
+            // Said on stderr.
         }
     };
 }
@@ -43,12 +43,25 @@ TForm1::~TForm1()
 {
     Application->OnDisplayLost = nullptr;
     try {
-        SaveSettings();
+        KeepSettings();
     } catch (...) {
-        // A failed save leaves the file as it was, put back after a swap of its new file (the message
-        // says when it could not).
+        // The key that failed leaves the file as it was, put back after a swap of its new file (the
+        // message says when it could not). After a stop signal nobody may be there to answer the
+        // box; a box already shown closes at the signal.
         SettingsLost = true;
-        Application->HandleException(this);
+        if (!Application->StoppedBySignal())
+            Application->HandleException(this);
+    }
+}
+
+void TForm1::KeepSettings()
+{
+    try {
+        SaveSettings();
+    } catch (const std::exception& failure) {
+        // Each key is written on its own, so the keys before the one that failed may be saved.
+        std::fprintf(stderr, "orvikconf: not all the settings were saved: %s\n", failure.what());
+        throw;
     }
 }
 

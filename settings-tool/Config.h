@@ -37,6 +37,8 @@ public:
 private:
     void BuildDesignedForm();
     void SaveSettings();
+    // SaveSettings; a failure goes to stderr and is rethrown.
+    void KeepSettings();
     // The frame rate matters to the game unless it waits for the vertical sync in full screen.
     void EnableFrameRate();
 };

@@ -29,6 +29,12 @@ namespace {
 
 constexpr const char* SettingsFile = "./orvik.ini";
 
+// Each key is written on its own, so the keys before the one that failed may be saved.
+std::string FailedSave(const Exception& exception)
+{
+    return "not all the settings were saved: " + exception.Message;
+}
+
 TMenuItem* NewMenuItem(TPopupMenu* menu, const char* caption)
 {
     auto* item = new TMenuItem(menu);
@@ -120,8 +126,13 @@ TForm1::~TForm1()
     Application->OnDisplayLost = nullptr;
     try {
         KeepSettings();
-    } catch (const Exception&) {
-        Application->HandleException(this);
+    } catch (const Exception& exception) {
+        // After a stop signal nobody may be there to answer the box (a box already shown closes
+        // at the signal): the failure said on stderr goes to the log as well.
+        if (!Application->StoppedBySignal())
+            Application->HandleException(this);
+        if (Application->StoppedBySignal())
+            DebugLog::LineAfterClose(" [ERR] " + FailedSave(exception));
     }
 }
 
@@ -131,7 +142,7 @@ void TForm1::KeepSettings()
     try {
         SaveSettings();
     } catch (const Exception& exception) {
-        std::fprintf(stderr, "orvik: the settings were not saved: %s\n", exception.Message.c_str());
+        std::fprintf(stderr, "orvik: %s\n", FailedSave(exception).c_str());
         SettingsLost = true;
         throw;
     }

@@ -16,11 +16,13 @@ namespace {
 
 int readEnd = -1;
 int writeEnd = -1;
+volatile std::sig_atomic_t received = 0;
 std::function<void()> onStop;
 
 void Caught(int)
 {
     const int savedErrno = errno;
+    received = 1;
     const char byte = 0;
     // A full pipe already holds a stop that the loop has yet to see.
     [[maybe_unused]] const ssize_t written = write(writeEnd, &byte, 1);
@@ -73,6 +75,11 @@ void Watch(std::function<void()> stop)
         return;
     onStop = std::move(stop);
     Fl::add_fd(readEnd, FL_READ, Readable);
+}
+
+bool Received()
+{
+    return received != 0;
 }
 
 void Unwatch()

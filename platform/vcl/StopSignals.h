@@ -12,5 +12,7 @@ void Catch();
 // While watched, the loop calls stop for the signals caught, also for those caught before.
 void Watch(std::function<void()> stop);
 void Unwatch();
+// Whether one of them has been caught, also one the loop has yet to see.
+bool Received();
 
 }

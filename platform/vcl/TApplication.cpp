@@ -3,6 +3,7 @@
 #include <exception>
 
 #include <FL/Fl.H>
+#include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 
 #include "platform/vcl/Exception.h"
@@ -54,26 +55,41 @@ void TApplication::Run()
     terminated = false;
     mainForm->Show();
     WakeIdle();
-    // Ctrl+C, a SIGTERM or a SIGHUP closes the main form as the window manager's close does.
-    StopSignals::Watch([this] {
-        if (mainForm != nullptr)
-            mainForm->Close();
-    });
+    // Watched until the forms are gone, so that a box their destruction shows closes at a stop
+    // signal; nothing else of the shut-down handles events.
+    StopSignals::Watch([this] { Stop(); });
     while (!terminated)
         Fl::wait();
-    StopSignals::Unwatch();
     if (idleArmed) {
         Fl::remove_idle(IdleCallback, this);
         idleArmed = false;
     }
     DestroyComponents();
+    StopSignals::Unwatch();
     mainForm = nullptr;
+}
+
+bool TApplication::StoppedBySignal() const
+{
+    return StopSignals::Received();
+}
+
+void TApplication::Stop()
+{
+    // As if answered: FLTK's message box waits for as long as its window is shown.
+    if (showingException)
+        fl_message_icon()->window()->hide();
+    // As the window manager's close does.
+    if (!terminated && mainForm != nullptr)
+        mainForm->Close();
 }
 
 void TApplication::ShowException(Exception* exception)
 {
     fl_message_title(title.c_str());
+    showingException = true;
     fl_alert("%s", exception->Message.c_str());
+    showingException = false;
 }
 
 void TApplication::HandleException(TObject* sender)

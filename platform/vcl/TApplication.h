@@ -16,6 +16,9 @@ public:
     // Also makes SIGINT, SIGTERM and SIGHUP close the main form once Run handles events, and a lost
     // display call OnDisplayLost.
     void Initialize();
+    // True once one of those signals has come, also during the shut-down: nobody may be at the
+    // screen any more (a closed terminal, a logout) to answer a box.
+    bool StoppedBySignal() const;
     const std::string& Title() const { return title; }
     void SetTitle(const std::string& text) { title = text; }
 
@@ -25,6 +28,8 @@ public:
     void CreateForm(Form*& reference);
 
     // Shows the main form and handles events until it closes; then destroys the forms, newest first.
+    // A stop signal closes an exception box shown meanwhile, also one of the forms' destruction,
+    // as if it had been answered.
     void Run();
     void Terminate() { terminated = true; }
     bool Terminated() const { return terminated; }
@@ -53,11 +58,14 @@ private:
     void RemoveForm(const TForm* form);
     void RunIdle();
     static void IdleCallback(void* application);
+    // A stop signal: the exception box shown and the main form close.
+    void Stop();
 
     std::string title;
     TForm* mainForm = nullptr;
     bool terminated = false;
     bool idleArmed = false;
+    bool showingException = false;
 };
 
 extern TApplication* Application;

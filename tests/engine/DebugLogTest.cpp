@@ -108,3 +108,48 @@ TEST(DebugLog, WritesOnlyARegularFile)
         }
     }
 }
+
+// A line of the shut-down after the log was closed goes before the trailer, but only into the file
+// that Close left, untouched since.
+TEST(DebugLog, LineAfterCloseGoesBeforeTheTrailerOfTheFileLeft)
+{
+    namespace fs = std::filesystem;
+    const std::string closed = "Korvane  Debug log.\n2026 orvik developers\n\n<TalWin::twDispose>\n\nEnd of Log.\n";
+    const auto nothing = [] {};
+    const struct {
+        const char* name;
+        std::function<void()> beforeOpen, afterClose;
+        std::string expected;  // empty: no regular file at the name
+    } cases[] = {
+        {"untouched", nothing, nothing,
+         "Korvane  Debug log.\n2026 orvik developers\n\n<TalWin::twDispose>\n [ERR] late\n [ERR] later\n\nEnd of Log.\n"},
+        {"written to since", nothing, [] { std::ofstream("korvane.log", std::ios::app) << "more\n"; },
+         closed + "more\n"},
+        {"replaced by a copy", nothing,
+         [] {
+             fs::copy_file("korvane.log", "copy.log");
+             fs::rename("copy.log", "korvane.log");
+         },
+         closed},
+        {"removed", nothing, [] { fs::remove("korvane.log"); }, ""},
+        {"a directory in its place", [] { fs::create_directory("korvane.log"); }, nothing, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory dir;
+        c.beforeOpen();
+        testing::internal::CaptureStderr();
+        DebugLog::Open();
+        DebugLog::Line("<TalWin::twDispose>");
+        DebugLog::Close();
+        testing::internal::GetCapturedStderr();
+        c.afterClose();
+        DebugLog::LineAfterClose(" [ERR] late");
+        DebugLog::LineAfterClose(" [ERR] later");
+        if (c.expected.empty()) {
+            EXPECT_FALSE(fs::is_regular_file("korvane.log"));
+        } else {
+            EXPECT_EQ(dir.Read("korvane.log"), c.expected);
+        }
+    }
+}

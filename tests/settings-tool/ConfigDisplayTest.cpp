@@ -68,9 +68,15 @@ protected:
         }
     }
 
+    // With its error output in stderr.txt of the working directory.
     void Start()
     {
-        ASSERT_EQ(SpawnProgram(pid, ORVIK_RUN_DIR "/orvikconf", environ), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int spawned = SpawnProgram(pid, ORVIK_RUN_DIR "/orvikconf", environ, &actions);
+        posix_spawn_file_actions_destroy(&actions);
+        ASSERT_EQ(spawned, 0);
         ASSERT_EQ(std::system((FindWindowsCommand("^KorvaneConfig$", pid) + " > /dev/null").c_str()), 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
@@ -156,6 +162,41 @@ TEST_F(SettingsTool, CtrlCSigtermAndSighupCloseItAndWriteTheFile)
     }
 }
 
+// A stop signal may come with nobody at the screen: a save that fails then shows no box, neither
+// when the signal closes the dialog nor when it comes while the box of a failed save at OK waits.
+// The failure is said on stderr and the tool ends by itself with status 1.
+TEST_F(SettingsTool, ASaveThatFailsAfterAStopSignalShowsNoBoxAndEndsWithAFailure)
+{
+    namespace fs = std::filesystem;
+    const std::string original = "[Conf]\nTop=40\nLeft=30\n";
+    struct Row {
+        std::string name;
+        StopSignal stop;
+        bool afterOk;
+    };
+    std::vector<Row> rows;
+    for (const StopSignal& stop : StopSignals)
+        rows.push_back({sigabbrev_np(stop.signal), stop, false});
+    rows.push_back({"TERM while the box of OK waits", {SIGTERM, 1}, true});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ScratchDirectory scratch;
+        scratch.Write("orvik.ini", original);
+        fs::permissions("orvik.ini", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        Start();
+        if (row.afterOk) {
+            Click(88, 324);  // OK
+            ASSERT_EQ(std::system((FindWindowsCommand("^orvikconf$", pid) + " > /dev/null").c_str()), 0)
+                << "no message box";
+        }
+        ASSERT_TRUE(SendStopSignal(pid, row.stop));
+        ASSERT_EQ(ExitStatus(), 1);
+        EXPECT_EQ(scratch.Read("stderr.txt"),
+            "orvikconf: not all the settings were saved: Unable to write to ./orvik.ini: Permission denied\n");
+        EXPECT_EQ(scratch.Read("orvik.ini"), original);
+    }
+}
+
 // The display lost under the open dialog, on an X server of the test's own: the server ends, or
 // another program destroys the window. The file is written as at a close, with the place the
 // window last had, and the tool says why and ends with status 1.
@@ -219,6 +260,8 @@ TEST_F(SettingsTool, SavesThroughALinkAndReportsAReadOnlyFile)
         << "no message box";
     EXPECT_EQ(ExitStatus(), 1);
     EXPECT_EQ(scratch.Read("settings/orvik.ini"), original);
+    EXPECT_EQ(scratch.Read("stderr.txt"),
+        "orvikconf: not all the settings were saved: Unable to write to ./orvik.ini: Permission denied\n");
 }
 
 }

@@ -612,13 +612,14 @@ TEST_F(Orvik, ReportsSettingsThatCannotBeSavedAndEndsWithAFailure)
         EXPECT_EQ(Exited(0ms), -1) << "the box waits for the player";
         std::system(("xdotool windowfocus --sync " + box + " key Return").c_str());
         EXPECT_EQ(Exited(30s), 1);
-        EXPECT_NE(scratch.Read("stderr.txt").find(std::string("orvik: the settings were not saved: Unable to write to "
-                                                              "./orvik.ini: ") + c.reason),
+        EXPECT_NE(scratch.Read("stderr.txt").find(std::string("orvik: not all the settings were saved: Unable to write "
+                                                              "to ./orvik.ini: ") + c.reason),
                   std::string::npos)
             << scratch.Read("stderr.txt");
         EXPECT_TRUE(c.kept());
         EXPECT_EQ(fs::exists(saving), holder.has_value()) << "a temporary file of ours was left";
-        EXPECT_NE(scratch.Read("korvane.log").find("\nEnd of Log.\n"), std::string::npos);
+        // The box told the player; the log ends as after any shut-down.
+        EXPECT_TRUE(scratch.Read("korvane.log").ends_with("<TalWin::twDispose>\n\nEnd of Log.\n"));
     }
 }
 
@@ -740,6 +741,50 @@ TEST_F(Orvik, CtrlCSigtermAndSighupEndItLikeEsc)
         ASSERT_EQ(Exited(30s), 0);
         ExpectTrace(scratch.Read("korvane.log"), ExpectedTrace(display[0], display[1]));
         EXPECT_EQ(scratch.Read("orvik.ini"), FirstStartIni);
+    }
+}
+
+// A stop signal may come with nobody at the screen (a closed terminal, a logout): a save that fails
+// then shows no box, neither when the signal ends the game nor when it comes while the box of a
+// failed save at Esc waits. The failure is said on stderr and in the log, and the game ends by
+// itself with status 1.
+TEST_F(Orvik, ASaveThatFailsAfterAStopSignalShowsNoBoxAndEndsWithAFailure)
+{
+    LinkAssets();
+    const std::vector<std::string> display = Lines(Output("xdotool getdisplaygeometry | tr ' ' '\\n'"));
+    ASSERT_EQ(display.size(), 2u);
+    const std::string failure = "not all the settings were saved: Unable to write to ./orvik.ini: Permission denied";
+    std::string trace = ExpectedTrace(display[0], display[1]);
+    trace.insert(trace.rfind("\nEnd of Log.\n"), " [ERR] " + failure + "\n");
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    struct Row {
+        std::string name;
+        StopSignal stop;
+        bool afterEsc;
+    };
+    std::vector<Row> rows;
+    for (const StopSignal& stop : StopSignals)
+        rows.push_back({sigabbrev_np(stop.signal), stop, false});
+    rows.push_back({"TERM while the box of Esc waits", {SIGTERM, 1}, true});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove(scratch.Path() / "orvik.ini");
+        scratch.Write("orvik.ini", "[Etc]\nHiScore=5\n");
+        fs::permissions(scratch.Path() / "orvik.ini", readOnly);
+        Start();
+        WaitUntilDrawing();
+        if (row.afterEsc) {
+            Focus();
+            std::system("xdotool keydown Escape sleep 0.1 keyup Escape");
+            ASSERT_FALSE(Output(FindWindowsCommand("^Korvane NewVer\\.$", pid)).empty()) << "no message box";
+        }
+        ASSERT_TRUE(SendStopSignal(pid, row.stop));
+        ASSERT_EQ(Exited(30s), 1);
+        EXPECT_NE(scratch.Read("stderr.txt").find("orvik: " + failure + "\n"), std::string::npos)
+            << scratch.Read("stderr.txt");
+        ExpectTrace(scratch.Read("korvane.log"), trace);
+        EXPECT_EQ(scratch.Read("orvik.ini"), "[Etc]\nHiScore=5\n");
+        EXPECT_EQ(fs::status(scratch.Path() / "orvik.ini").permissions(), readOnly);
     }
 }
 
