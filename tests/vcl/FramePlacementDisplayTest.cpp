@@ -206,6 +206,8 @@ struct StartCase {
 constexpr StartCase Starts[] = {
     {"orvik", "^KorvaneNewVer\\.$", "Form", "", {0, 0}},
     {"orvik", "^KorvaneNewVer\\.$", "Form", "[Form]\nTop=200\nLeft=300\n", {300, 200}},
+    // Full screen has no frame: the window covers the screen and saves its corner.
+    {"orvik", "^KorvaneNewVer\\.$", "Form", "[Form]\nTop=200\nLeft=300\n[Screen]\nWindowMode=0\n", {0, 0}},
     {"orvikconf", "^KorvaneConfig$", "Conf", "", {0, 0}},
     {"orvikconf", "^KorvaneConfig$", "Conf", "[Conf]\nTop=40\nLeft=30\n", {30, 40}},
 };
