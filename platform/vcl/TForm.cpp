@@ -1,14 +1,62 @@
 #include "platform/vcl/TForm.h"
 
+#include <chrono>
+#include <thread>
+#include <tuple>
+#include <vector>
+
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/x.H>
+#include <X11/Xatom.h>
 
 #include "platform/vcl/EventGuard.h"
 #include "platform/vcl/FltkLook.h"
 #include "platform/vcl/TPopupMenu.h"
 #include "platform/win32/WindowHandles.h"
+#include "platform/win32/WindowManager.h"
 #include "platform/win32/XDisplay.h"
+
+namespace {
+
+// The widths of the frame's sides around the client area.
+struct FrameExtents {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
+constexpr const char* FrameExtentsName = "_NET_FRAME_EXTENTS";
+
+bool ReadFrameExtents(Window window, FrameExtents& frame)
+{
+    const std::vector<unsigned long> sides = ListProperty(fl_display, window, FrameExtentsName, XA_CARDINAL);
+    if (sides.size() != 4)
+        return false;
+    frame = {static_cast<int>(sides[0]), static_cast<int>(sides[1]), static_cast<int>(sides[2]),
+        static_cast<int>(sides[3])};
+    return true;
+}
+
+// A window manager that tells its frames sets the extents while it frames a window it was asked to
+// map, in a few milliseconds; one that does not answer within a second leaves the form unframed here.
+FrameExtents AwaitFrameExtents(Window window)
+{
+    using namespace std::chrono_literals;
+    FrameExtents frame;
+    if (!WindowManagerSupports(fl_display, DefaultRootWindow(fl_display), FrameExtentsName))
+        return frame;
+    constexpr auto step = 5ms;
+    for (auto waited = 0ms; waited < 1s; waited += step) {
+        if (ReadFrameExtents(window, frame))
+            break;
+        std::this_thread::sleep_for(step);
+    }
+    return frame;
+}
+
+}
 
 // The form's window. Every event passes the form first, so right clicks and pointer motion reach
 // it even over a child window added later (such as the graphics layer's).
@@ -22,6 +70,18 @@ public:
     }
 
     TForm& form;
+    // FLTK's place of a window is its client area's; the window manager keeps the client where it is
+    // asked to be (the static gravity FLTK sets) and puts its frame around it.
+    FrameExtents frame;
+
+    // Moves the shown window's client area. The request is always sent: FLTK sends none for the place
+    // it holds, but it may have made the window elsewhere.
+    void Place(int clientX, int clientY)
+    {
+        x(clientX);
+        y(clientY);
+        XMoveWindow(fl_display, fl_xid(this), clientX, clientY);
+    }
 
 private:
     explicit FormWindow(TForm& form) : Fl_Double_Window(0, 0, 200, 200), form(form)
@@ -108,6 +168,31 @@ void TForm::CaptionChanged()
     window->copy_label(Caption().c_str());
 }
 
+int TForm::Left() const
+{
+    return window->x() - window->frame.left;
+}
+
+int TForm::Top() const
+{
+    return window->y() - window->frame.top;
+}
+
+void TForm::SetLeft(int left)
+{
+    SetBounds(left, Top(), Width(), Height());
+}
+
+void TForm::SetTop(int top)
+{
+    SetBounds(Left(), top, Width(), Height());
+}
+
+void TForm::SetBounds(int left, int top, int width, int height)
+{
+    window->resize(left + window->frame.left, top + window->frame.top, width, height);
+}
+
 void TForm::SetClientWidth(int width)
 {
     window->size(width, window->h());
@@ -125,33 +210,41 @@ HWND TForm::Handle()
     return HandleOfWindow(*window);
 }
 
-void TForm::PrepareShow()
+std::pair<int, int> TForm::CentredPlace() const
 {
-    if (window->shown())
-        return;
-    // Opened as the window services open it, so that its loss is handled the same way.
-    SharedDisplay();
-    if (position == TPosition::poScreenCenter) {
-        int x, y, w, h;
-        Fl::screen_xywh(x, y, w, h);
-        window->position(x + (w - window->w()) / 2, y + (h - window->h()) / 2);
-    }
-    if (borderStyle == TFormBorderStyle::bsDialog || borderStyle == TFormBorderStyle::bsSingle)
-        window->size_range(window->w(), window->h(), window->w(), window->h());
+    int x, y, w, h;
+    Fl::screen_xywh(x, y, w, h);
+    const FrameExtents& frame = window->frame;
+    return {x + (w - (window->w() + frame.left + frame.right)) / 2,
+        y + (h - (window->h() + frame.top + frame.bottom)) / 2};
 }
 
 void TForm::Show()
 {
-    const bool first = !window->shown();
-    PrepareShow();
-    window->show();
-    if (!first)
+    if (window->shown()) {
+        window->show();
         return;
-    // FLTK moves a new window away from the screen's edges to leave room for a frame it assumes;
-    // the form goes exactly where its Top and Left say.
-    XMoveWindow(fl_display, fl_xid(window), window->x(), window->y());
+    }
+    // Opened as the window services open it, so that its loss is handled the same way.
+    SharedDisplay();
+    const bool centred = position == TPosition::poScreenCenter;
+    int left = Left();
+    int top = Top();
+    if (centred) {
+        std::tie(left, top) = CentredPlace();
+        window->position(left + window->frame.left, top + window->frame.top);
+    }
+    if (borderStyle == TFormBorderStyle::bsDialog || borderStyle == TFormBorderStyle::bsSingle)
+        window->size_range(window->w(), window->h(), window->w(), window->h());
+    window->show();
     if (borderStyle == TFormBorderStyle::bsDialog)
         ApplyFrameHints(*window, borderIcons);
+    window->frame = AwaitFrameExtents(fl_xid(window));
+    if (centred)
+        std::tie(left, top) = CentredPlace();
+    // FLTK also moves a new window away from the screen's edges to leave room for a frame it
+    // assumes; the frame goes exactly where Left and Top say.
+    window->Place(left + window->frame.left, top + window->frame.top);
 }
 
 void TForm::Hide()
@@ -223,6 +316,11 @@ void TForm::ShowPointerCursor()
 
 bool TForm::PreviewEvent(int event)
 {
+    // The window manager changes the frame (none in full screen) and says so.
+    if (fl_xevent != nullptr && fl_xevent->type == PropertyNotify && window->shown()
+        && fl_xevent->xproperty.window == fl_xid(window) && fl_xevent->xproperty.state == PropertyNewValue
+        && fl_xevent->xproperty.atom == XInternAtom(fl_display, FrameExtentsName, False))
+        ReadFrameExtents(fl_xid(window), window->frame);
     // FLTK turns the destruction of one of our windows by another program into a close.
     const bool destroyed = event == FL_CLOSE && fl_xevent != nullptr && fl_xevent->type == DestroyNotify;
     if (destroyed && Application->MainForm() == this)

@@ -1,6 +1,7 @@
 #pragma once
 // A form: a top-level window built in code from its design. Its controls are the components it owns.
 #include <string>
+#include <utility>
 
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/TControl.h"
@@ -16,6 +17,13 @@ public:
     void SetBorderStyle(TFormBorderStyle style) { borderStyle = style; }
     void SetBorderIcons(TBorderIcons icons) { borderIcons = icons; }
     void SetPosition(TPosition value) { position = value; }
+    // Left and Top are the outer corner of the frame a window manager puts around the shown form,
+    // where it has told the frame; the width and height are the client area's.
+    int Left() const;
+    int Top() const;
+    void SetLeft(int left);
+    void SetTop(int top);
+    void SetBounds(int left, int top, int width, int height);
     int ClientWidth() const { return Width(); }
     int ClientHeight() const { return Height(); }
     void SetClientWidth(int width);
@@ -52,7 +60,8 @@ protected:
 private:
     friend class FormWindow;
     bool PreviewEvent(int event);
-    void PrepareShow();
+    // The frame's place that centres the form on the screen.
+    std::pair<int, int> CentredPlace() const;
     void ShowPointerCursor();
 
     FormWindow* window;

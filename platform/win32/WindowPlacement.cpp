@@ -1,6 +1,7 @@
 #include "platform/win32/WindowPlacement.h"
 
 #include "platform/win32/WindowHandles.h"
+#include "platform/win32/WindowManager.h"
 #include "platform/win32/XDisplay.h"
 
 #include <X11/Xatom.h>
@@ -8,50 +9,6 @@
 #include <vector>
 
 namespace {
-
-// A property of 32-bit items (windows or atoms); empty when it is missing or of another kind.
-std::vector<unsigned long> ListProperty(Display* display, Window window, const char* name, Atom type)
-{
-    std::vector<unsigned long> items;
-    Atom actualType = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    XErrorTrap trap(display);
-    const Atom property = XInternAtom(display, name, False);
-    if (XGetWindowProperty(display, window, property, 0, 1L << 20, False, type, &actualType, &format,
-                           &count, &after, &data) == Success
-        && actualType == type && format == 32 && data != nullptr) {
-        const unsigned long* values = reinterpret_cast<const unsigned long*>(data);
-        items.assign(values, values + count);
-    }
-    if (data != nullptr)
-        XFree(data);
-    if (trap.Failed())
-        items.clear();
-    return items;
-}
-
-// The running window manager's check window, when there is one that is still alive.
-bool WindowManagerRuns(Display* display, Window root)
-{
-    const std::vector<unsigned long> check = ListProperty(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
-    if (check.empty())
-        return false;
-    XErrorTrap trap(display);
-    XWindowAttributes attributes;
-    return XGetWindowAttributes(display, check[0], &attributes) != 0 && !trap.Failed();
-}
-
-bool WindowManagerSupports(Display* display, Window root, const char* name)
-{
-    const Atom wanted = XInternAtom(display, name, False);
-    for (const unsigned long atom : ListProperty(display, root, "_NET_SUPPORTED", XA_ATOM))
-        if (atom == wanted)
-            return true;
-    return false;
-}
 
 // Bottom to top, as the display stacks them.
 std::vector<Window> TopLevelWindows(Display* display)
@@ -174,7 +131,7 @@ BOOL SetWindowPlacement(HWND handle, const WINDOWPLACEMENT* placement)
 
     const Window root = DefaultRootWindow(display);
     XErrorTrap trap(display);
-    if (WindowManagerRuns(display, root) && WindowManagerSupports(display, root, "_NET_MOVERESIZE_WINDOW")) {
+    if (WindowManagerSupports(display, root, "_NET_MOVERESIZE_WINDOW")) {
         // Static gravity: the coordinates are the client's own, not its frame's.
         constexpr long PositionAndSize = 0xF << 8;
         constexpr long FromPager = 2L << 12;
