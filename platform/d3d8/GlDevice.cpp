@@ -289,7 +289,11 @@ GlDevice::Viewport GlDevice::Layout()
     const double scale = std::min(static_cast<double>(width) / backWidth, static_cast<double>(height) / backHeight);
     const int shownWidth = std::max(1, static_cast<int>(backWidth * scale + 0.5));
     const int shownHeight = std::max(1, static_cast<int>(backHeight * scale + 0.5));
-    return {(width - shownWidth) / 2, (height - shownHeight) / 2, shownWidth, shownHeight};
+    // An odd remainder leaves its extra column to the right bar and its extra row to the bottom
+    // one, as the screen counts from the top-left; the GL viewport counts its rows from the bottom.
+    const int left = (width - shownWidth) / 2;
+    const int top = (height - shownHeight) / 2;
+    return {left, height - shownHeight - top, shownWidth, shownHeight};
 }
 
 void GlDevice::ApplyBlend()

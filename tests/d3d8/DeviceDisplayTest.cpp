@@ -3,6 +3,7 @@
 #include "platform/win32/WindowHandles.h"
 
 #include "tests/d3d8/support/BmpFile.h"
+#include "tests/support/PrivateDisplay.h"
 #include "tests/support/ScratchDirectory.h"
 #include "tests/support/Screenshot.h"
 
@@ -428,6 +429,20 @@ TEST_F(DeviceDisplay, FullScreenShowsThePictureScaledWithBarsFromTheFirstFrame)
     ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     XSync(fl_display, False);
     ExpectScaledWithBars(Screenshot::Take(0, 0, Fl::w(), Fl::h()), onBlack);
+}
+
+// The test above once more, in a process of its own, on screens whose bars share an odd number of
+// rows or columns: the picture starts at the smaller half from the top and from the left.
+TEST_F(DeviceDisplay, FullScreenLeavesAnOddRemaindersExtraRowToTheBottomBarAndColumnToTheRight)
+{
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+    for (const char* screen : {"1280x1023x24", "1281x960x24"}) {
+        PrivateDisplay display(screen);
+        ASSERT_FALSE(display.Name().empty()) << "no Xvfb";
+        const std::string output = display.Run(
+            "'" + self + "' --gtest_filter=DeviceDisplay.FullScreenShowsThePictureScaledWithBarsFromTheFirstFrame 2>&1");
+        EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << "on a " << screen << " screen:\n" << output;
+    }
 }
 
 TEST_F(DeviceDisplay, AWindowsPictureIsRasterizedWithoutRendererThreads)
