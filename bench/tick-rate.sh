@@ -5,22 +5,43 @@
 # full screen against the window. Needs an X display; starts Xvfb (1280×1024) when there is none.
 # Usage: bash bench/tick-rate.sh [build dir]
 set -euo pipefail
-build="$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/../build}" && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/support/build.sh"
+require_built bench_TickRateBench run/pixel run/snd
 bench="$build/bench/bench_TickRateBench"
 
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-noreset -screen 0 1280x1024x24" bash "${BASH_SOURCE[0]}" "$build"
 fi
 
-# One run, its lines tagged with the set they belong to: as built or swapped.
+errors="$(mktemp)"
+results="$(mktemp)"
+trap 'rm -f "$errors" "$results"' EXIT
+
+# One run, its lines tagged with the set they belong to: as built or swapped. A run that fails, or
+# measures nothing, ends the script with what it said.
 run() {
   local set=$1
   shift
-  "$bench" --benchmark_format=console "$@" 2>/dev/null | grep -E '^(renderer|FPS=)' | sed "s/^/$set /" || true
+  local output status=0
+  output="$("$bench" --benchmark_format=console "$@" 2>"$errors")" || status=$?
+  local why=""
+  if [ "$status" -ne 0 ]; then
+    why="ended with status $status"
+  elif grep -q 'ERROR OCCURRED' <<<"$output"; then
+    why="reported an error"
+  elif ! grep -q '^FPS=' <<<"$output"; then
+    why="measured nothing"
+  fi
+  if [ -n "$why" ]; then
+    {
+      grep -v '^FPS=\|^renderer' <<<"$output" || true
+      cat "$errors"
+    } >&2
+    fail "bench_TickRateBench${*:+ $*}${LP_NUM_THREADS:+ with LP_NUM_THREADS=$LP_NUM_THREADS} $why"
+  fi
+  grep -E '^(renderer|FPS=)' <<<"$output" | sed "s/^/$set /"
 }
 
-results="$(mktemp)"
-trap 'rm -f "$results"' EXIT
 no_old_round_trips='BM_RendererFloor|BM_IdleLoopTicks/fps:./old:0'
 for i in 1 2 3; do
   run built
@@ -28,7 +49,6 @@ for i in 1 2 3; do
   LP_NUM_THREADS="$(nproc)" run swapped --benchmark_filter="$no_old_round_trips"
   LP_NUM_THREADS=0 run swapped --fullscreen --benchmark_filter="$no_old_round_trips"
 done >"$results"
-
 echo "== as built (renderer threads: ${LP_NUM_THREADS:-chosen by the device: none in a window, one per core in full screen})"
 sed -n 's/^built //p' "$results" | sort -s -t: -k1,1
 echo "== renderer threads swapped: the window with LP_NUM_THREADS=$(nproc), full screen with LP_NUM_THREADS=0"
