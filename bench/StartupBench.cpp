@@ -102,14 +102,15 @@ int main()
     }
     Application->Run();
 
-    if (device != nullptr && device->drawn)
+    const bool drawn = device != nullptr && device->drawn;
+    if (drawn)
         std::printf("first drawn frame %.3f s after start (main %.3f s, main form made %.3f s); "
                     "memory then: peak %s, resident %s\n",
                     device->firstFrame, atMain, formMade, device->peak.c_str(), device->resident.c_str());
     else
-        std::printf("no frame was drawn\n");
+        std::fprintf(stderr, "no frame was drawn\n");
     delete device;
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(scratch);
-    return 0;
+    return drawn ? 0 : 1;
 }

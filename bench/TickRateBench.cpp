@@ -6,7 +6,7 @@
 // Each run also splits the time T that a cycle spends beyond its period: the device and the
 // keyboard are wrapped in timing proxies inside the real loop. The second argument 1 puts back the
 // four server round trips per keyboard read that the keyboard used to make, for a side-by-side
-// figure. The renderer's thread count is the device's choice or the process's environment (see
+// figure. The renderer's thread count is the driver's default or the process's environment (see
 // bench/tick-rate.sh).
 #include "bench/support/ForwardingDevice.h"
 #include "engine/TalInput.h"

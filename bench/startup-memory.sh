@@ -3,7 +3,8 @@
 # real program in attract mode for a minute, with its peak and resident memory read from /proc.
 # Needs an X display; starts Xvfb when there is none. Usage: bash bench/startup-memory.sh [build dir] [seconds]
 set -euo pipefail
-build="$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/../build}" && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/support/build.sh"
+require_built bench_StartupBench run/orvik run/pixel run/snd
 seconds="${2:-60}"
 
 if [ -z "${DISPLAY:-}" ]; then
@@ -12,7 +13,9 @@ fi
 
 frames=()
 for i in 1 2 3; do
-  line="$("$build/bench/bench_StartupBench")"
+  status=0
+  line="$("$build/bench/bench_StartupBench")" || status=$?
+  [ "$status" -eq 0 ] || fail "bench_StartupBench failed with status $status${line:+: $line}"
   echo "run $i: $line"
   frames+=("$(sed -n 's/^first drawn frame \([0-9.]*\) s.*/\1/p' <<<"$line")")
 done
@@ -27,7 +30,13 @@ printf '[Boot]\nRomcheck=0\n' >"$scratch/orvik.ini"
 (cd "$scratch" && SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" exec "$build/run/orvik") &
 pid=$!
 sleep "$seconds"
-peak="$(awk '/^VmHWM/ {print $2, $3}' "/proc/$pid/status")"
+# An ended program (also one not yet waited for) has no memory lines left to read.
+peak="$(awk '/^VmHWM/ {print $2, $3}' "/proc/$pid/status" 2>/dev/null || true)"
+if [ -z "$peak" ]; then
+  status=0
+  wait "$pid" || status=$?
+  fail "orvik ended with status $status before $seconds s of attract mode were up"
+fi
 resident="$(awk '/^VmRSS/ {print $2, $3}' "/proc/$pid/status")"
 cpu="$(ps -o %cpu= -p "$pid" | tr -d ' ')"
 # The program may ignore SIGTERM: the measurement is taken, so it is simply ended.

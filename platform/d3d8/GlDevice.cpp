@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -30,20 +29,6 @@ constexpr GLenum BlendFactors[] = {
     GL_ZERO,      GL_ZERO,          GL_ONE,       GL_SRC_COLOR,           GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA,
     GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR,
 };
-
-// Mesa's software renderer wakes a raster thread per core for every frame. For a picture drawn at
-// its own size (640×480 in a window) the wake-ups cost more than they share out, and with none it
-// rasterizes in the presenting thread at the lowest processor load; scaled up to a screen the
-// picture has several times the pixels, and the threads, the driver's default, pay for themselves.
-// Read when the driver starts, by that driver only; a value the user set stands.
-constexpr const char* SoftwareRendererThreads = "LP_NUM_THREADS";
-constexpr const char* SoftwareRendererThreadCount = "0";
-
-void ChooseSoftwareRendererThreads(bool scaledUp)
-{
-    if (!scaledUp)
-        setenv(SoftwareRendererThreads, SoftwareRendererThreadCount, 0);
-}
 
 // How long a window manager may take to give the full-screen form its screen, and how often the
 // server is asked meanwhile.
@@ -166,24 +151,21 @@ HRESULT GlDevice::Create(HWND focusWindow, D3DPRESENT_PARAMETERS& parameters, ID
     if (parameters.BackBufferWidth == 0 || parameters.BackBufferHeight == 0 || parameters.BackBufferWidth > 16384 ||
         parameters.BackBufferHeight > 16384)
         return D3DERR_INVALIDCALL;
-    // The full-screen picture is scaled into the form covering its screen; the mode stays.
-    int screenX = 0;
-    int screenY = 0;
-    int shownWidth = form->w();
-    int shownHeight = form->h();
-    if (!windowed)
-        Fl::screen_xywh(screenX, screenY, shownWidth, shownHeight, form->x(), form->y(), form->w(), form->h());
-    ChooseSoftwareRendererThreads(static_cast<long>(shownWidth) * shownHeight >
-                                  static_cast<long>(parameters.BackBufferWidth) * parameters.BackBufferHeight);
     if (!Fl_Gl_Window::can_do(FL_RGB | FL_DOUBLE))
         return D3DERR_NOTAVAILABLE;
 
     if (!windowed) {
+        // The full-screen picture is scaled into the form covering its screen; the mode stays.
+        int screenX = 0;
+        int screenY = 0;
+        int screenWidth = 0;
+        int screenHeight = 0;
+        Fl::screen_xywh(screenX, screenY, screenWidth, screenHeight, form->x(), form->y(), form->w(), form->h());
         // A window manager keeps a window within its size hints, also in full screen, and a fixed
         // frame's hints hold the form at its size.
         form->size_range(form->w(), form->h(), 0, 0);
         form->fullscreen();
-        TakeFullScreenSize(*form, shownWidth, shownHeight);
+        TakeFullScreenSize(*form, screenWidth, screenHeight);
     }
 
     Fl_Group* const building = Fl_Group::current();
@@ -289,7 +271,11 @@ GlDevice::Viewport GlDevice::Layout()
     const double scale = std::min(static_cast<double>(width) / backWidth, static_cast<double>(height) / backHeight);
     const int shownWidth = std::max(1, static_cast<int>(backWidth * scale + 0.5));
     const int shownHeight = std::max(1, static_cast<int>(backHeight * scale + 0.5));
-    return {(width - shownWidth) / 2, (height - shownHeight) / 2, shownWidth, shownHeight};
+    // An odd remainder leaves its extra column to the right bar and its extra row to the bottom
+    // one, as the screen counts from the top-left; the GL viewport counts its rows from the bottom.
+    const int left = (width - shownWidth) / 2;
+    const int top = (height - shownHeight) / 2;
+    return {left, height - shownHeight - top, shownWidth, shownHeight};
 }
 
 void GlDevice::ApplyBlend()

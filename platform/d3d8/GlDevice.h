@@ -49,7 +49,8 @@ private:
     Fl_Window* Form() const;
     BackBufferWindow* Window() const;
     void SetUpContext();
-    // Keeps the GL window over the whole form and returns where the back buffer lands in it.
+    // Keeps the GL window over the whole form and returns where the back buffer lands in it, in
+    // GL window coordinates (rows from the bottom).
     Viewport Layout();
     void ApplyBlend();
     void ApplyTextureStage();

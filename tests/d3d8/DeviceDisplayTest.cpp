@@ -3,6 +3,7 @@
 #include "platform/win32/WindowHandles.h"
 
 #include "tests/d3d8/support/BmpFile.h"
+#include "tests/support/PrivateDisplay.h"
 #include "tests/support/ScratchDirectory.h"
 #include "tests/support/Screenshot.h"
 
@@ -13,15 +14,12 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 // After the test framework: Xlib's macros would break its templates.
 #include <FL/x.H>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -50,22 +48,6 @@ public:
     int rightClicks = 0;
     int moves = 0;
 };
-
-// Set once a device has started the renderer in this process.
-bool rendererStarted = false;
-
-// The software renderer's raster threads in this process, named after it.
-int RasterThreads()
-{
-    int count = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        std::getline(comm, name);
-        count += name.rfind("llvmpipe-", 0) == 0 ? 1 : 0;
-    }
-    return count;
-}
 
 void PumpEvents(const std::function<bool()>& done, double seconds = 3.0)
 {
@@ -121,7 +103,6 @@ protected:
         parameters.FullScreen_PresentationInterval = interval;
         const HRESULT result = d3d->CreateDevice(0, D3DDEVTYPE_HAL, HandleOfWindow(form),
                                                  D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters, &device);
-        rendererStarted = true;
         if (result == D3D_OK) {
             EXPECT_EQ(parameters.BackBufferWidth, windowed ? static_cast<UINT>(form.w()) : 640u);
             EXPECT_EQ(parameters.BackBufferHeight, windowed ? static_cast<UINT>(form.h()) : 480u);
@@ -253,25 +234,6 @@ protected:
             }
         EXPECT_EQ(wrong, 0) << "of " << shot.width * shot.height << " pixels, picture " << shownWidth << "x"
                             << shownHeight << " at " << left << "," << top;
-    }
-
-    // The renderer reads its thread count once, when the first device of the process starts it, so
-    // each case needs a process of its own, as CTest gives every test; a count the user set stands.
-    void ExpectRasterThreads(bool windowed)
-    {
-        if (rendererStarted || std::getenv("LP_NUM_THREADS") != nullptr || std::thread::hardware_concurrency() < 2) {
-            GTEST_SKIP() << "the renderer has started already, its threads are set, or there is one processor";
-        }
-        ASSERT_EQ(Create(windowed, D3DPRESENT_INTERVAL_IMMEDIATE), D3D_OK);
-        const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-        if (renderer == nullptr || std::strstr(renderer, "llvmpipe") == nullptr) {
-            GTEST_SKIP() << "not Mesa's software renderer";
-        }
-        if (windowed) {
-            EXPECT_EQ(RasterThreads(), 0) << "a window's picture is drawn at its own size";
-        } else {
-            EXPECT_GT(RasterThreads(), 0) << "a full-screen picture is scaled up";
-        }
     }
 
     // The back buffer's pixel at (x, y) of the GL window, y downwards, as 0xRRGGBB.
@@ -430,14 +392,18 @@ TEST_F(DeviceDisplay, FullScreenShowsThePictureScaledWithBarsFromTheFirstFrame)
     ExpectScaledWithBars(Screenshot::Take(0, 0, Fl::w(), Fl::h()), onBlack);
 }
 
-TEST_F(DeviceDisplay, AWindowsPictureIsRasterizedWithoutRendererThreads)
+// The test above once more, in a process of its own, on screens whose bars share an odd number of
+// rows or columns: the picture starts at the smaller half from the top and from the left.
+TEST_F(DeviceDisplay, FullScreenLeavesAnOddRemaindersExtraRowToTheBottomBarAndColumnToTheRight)
 {
-    ExpectRasterThreads(true);
-}
-
-TEST_F(DeviceDisplay, AFullScreenPictureScaledUpIsRasterizedByRendererThreads)
-{
-    ExpectRasterThreads(false);
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+    for (const char* screen : {"1280x1023x24", "1281x960x24"}) {
+        PrivateDisplay display(screen);
+        ASSERT_FALSE(display.Name().empty()) << "no Xvfb";
+        const std::string output = display.Run(
+            "'" + self + "' --gtest_filter=DeviceDisplay.FullScreenShowsThePictureScaledWithBarsFromTheFirstFrame 2>&1");
+        EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << "on a " << screen << " screen:\n" << output;
+    }
 }
 
 TEST_F(DeviceDisplay, ReleaseTakesThePictureOffTheForm)

@@ -13,7 +13,7 @@
 
 extern char** environ;
 
-PrivateDisplay::PrivateDisplay()
+PrivateDisplay::PrivateDisplay(const std::string& screen)
 {
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0)
@@ -27,7 +27,7 @@ PrivateDisplay::PrivateDisplay()
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<std::string> arguments = {
-        "Xvfb", "-displayfd", std::to_string(numberOut), "-noreset", "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+        "Xvfb", "-displayfd", std::to_string(numberOut), "-noreset", "-screen", "0", screen, "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());

@@ -7,8 +7,8 @@
 
 class PrivateDisplay {
 public:
-    // Name() is empty when the server did not start.
-    PrivateDisplay();
+    // Name() is empty when the server did not start. The screen as Xvfb's -screen option takes it.
+    explicit PrivateDisplay(const std::string& screen = "1024x768x24");
     ~PrivateDisplay();
     PrivateDisplay(const PrivateDisplay&) = delete;
     PrivateDisplay& operator=(const PrivateDisplay&) = delete;
