@@ -15,13 +15,14 @@ public:
     explicit TControl(TComponent* owner);
     ~TControl() override;
 
-    int Left() const;
-    int Top() const;
+    // A form places its frame rather than its widget.
+    virtual int Left() const;
+    virtual int Top() const;
     int Width() const;
     int Height() const;
     void SetLeft(int left);
     void SetTop(int top);
-    void SetBounds(int left, int top, int width, int height);
+    virtual void SetBounds(int left, int top, int width, int height);
 
     bool Enabled() const;
     void SetEnabled(bool enabled);

@@ -178,16 +178,6 @@ int TForm::Top() const
     return window->y() - window->frame.top;
 }
 
-void TForm::SetLeft(int left)
-{
-    SetBounds(left, Top(), Width(), Height());
-}
-
-void TForm::SetTop(int top)
-{
-    SetBounds(Left(), top, Width(), Height());
-}
-
 void TForm::SetBounds(int left, int top, int width, int height)
 {
     window->resize(left + window->frame.left, top + window->frame.top, width, height);

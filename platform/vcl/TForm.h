@@ -19,11 +19,9 @@ public:
     void SetPosition(TPosition value) { position = value; }
     // Left and Top are the outer corner of the frame a window manager puts around the shown form,
     // where it has told the frame; the width and height are the client area's.
-    int Left() const;
-    int Top() const;
-    void SetLeft(int left);
-    void SetTop(int top);
-    void SetBounds(int left, int top, int width, int height);
+    int Left() const override;
+    int Top() const override;
+    void SetBounds(int left, int top, int width, int height) override;
     int ClientWidth() const { return Width(); }
     int ClientHeight() const { return Height(); }
     void SetClientWidth(int width);
