@@ -13,9 +13,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 // After GoogleTest, whose names Xlib's macros would take.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include "platform/win32/WindowManager.h"
 #include "tests/support/PrivateDisplay.h"
 #include "tests/support/ProgramSpawn.h"
 #include "tests/support/ScratchDirectory.h"
@@ -98,7 +98,8 @@ protected:
         const int spawned = posix_spawnp(&windowManager, name, &actions, nullptr, argv, variables.data());
         posix_spawn_file_actions_destroy(&actions);
         ASSERT_EQ(spawned, 0) << "openbox cannot be started (setup.sh installs it)";
-        ASSERT_TRUE(Eventually(20s, [&] { return WindowManagerRuns(); })) << "openbox did not take the display";
+        ASSERT_TRUE(Eventually(20s, [&] { return WindowManagerRuns(display, DefaultRootWindow(display)); }))
+            << "openbox did not take the display";
     }
 
     void TearDown() override
@@ -107,21 +108,6 @@ protected:
         End(windowManager, 10s);
         if (display != nullptr)
             XCloseDisplay(display);
-    }
-
-    bool WindowManagerRuns() const
-    {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-        const bool set = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                             &type, &format, &count, &after, &data) == Success && count == 1;
-        if (data != nullptr)
-            XFree(data);
-        return set;
     }
 
     // Starts a program of the build in the working directory and waits for its window.
