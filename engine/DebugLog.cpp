@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <ext/stdio_filebuf.h>
 #include <fcntl.h>
@@ -24,15 +25,20 @@ constexpr std::string_view Trailer = "\nEnd of Log.\n";
 
 // The open file the stream writes to; null while the log is closed or without a file.
 std::unique_ptr<__gnu_cxx::stdio_filebuf<char>> File;
-// The file as Close left it, ending in the whole trailer.
-std::optional<FileIdentity> Closed;
+// The file as Close left it, ending in the whole trailer: which file it is and every byte of it.
+// Another run truncates the same file and writes its own lines, so the bytes tell it from ours; its
+// times would not, set by some file systems only when the data reaches the server.
+std::optional<RegularFile> Closed;
 
-// Its times are left out: some file systems set them only when the written data reaches the
-// server, which may be at the close.
-bool StillAsClosed(const std::optional<FileIdentity>& file)
+bool StillAsClosed(const RegularFile& file)
 {
-    return Closed && file && file->Device == Closed->Device && file->Inode == Closed->Inode &&
-        file->Size == Closed->Size;
+    return Closed && file.Result == FileRead::Read && file.Identity.Device == Closed->Identity.Device &&
+        file.Identity.Inode == Closed->Identity.Inode && file.Bytes == Closed->Bytes;
+}
+
+bool WriteAll(int descriptor, std::string_view bytes, off_t at)
+{
+    return pwrite(descriptor, bytes.data(), bytes.size(), at) == static_cast<ssize_t>(bytes.size());
 }
 
 }
@@ -58,8 +64,14 @@ void Close()
     if (Stream == nullptr)
         return;
     *Stream << Trailer;
-    if (File != nullptr && Stream->good() && File->pubsync() == 0)
-        Closed = IdentityOf(File->fd());
+    if (File != nullptr && Stream->good() && File->pubsync() == 0) {
+        RegularFile left = ReadRegularFile(FileName);
+        const std::optional<FileIdentity> written = IdentityOf(File->fd());
+        // The name may name another file by now.
+        if (left.Result == FileRead::Read && written && left.Identity.Device == written->Device &&
+            left.Identity.Inode == written->Inode)
+            Closed = std::move(left);
+    }
     delete Stream;
     Stream = nullptr;
     // Writes what the stream still holds and closes the file.
@@ -68,18 +80,30 @@ void Close()
 
 void LineAfterClose(std::string_view text)
 {
-    if (!StillAsClosed(IdentityOf(FileName)))
+    if (!Closed)
         return;
-    const int descriptor = open(FileName, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int descriptor = open(FileName, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0)
         return;
-    std::string tail(text);
-    tail += '\n';
-    tail += Trailer;
-    const off_t trailerStart = Closed->Size - static_cast<off_t>(Trailer.size());
-    const bool written = StillAsClosed(IdentityOf(descriptor)) &&
-        pwrite(descriptor, tail.data(), tail.size(), trailerStart) == static_cast<ssize_t>(tail.size());
-    Closed = written ? IdentityOf(descriptor) : std::nullopt;
+    if (StillAsClosed(ReadRegularFile(descriptor))) {
+        // The line takes the trailer's place and the trailer follows it. The part past the old end
+        // is written first: a write that cannot have it all (a full disk) leaves the file as it was,
+        // cut back to its old length, and the old trailer is overwritten only once the room is there.
+        std::string tail(text);
+        tail += '\n';
+        tail += Trailer;
+        const auto end = static_cast<off_t>(Closed->Bytes.size());
+        const off_t trailerStart = end - static_cast<off_t>(Trailer.size());
+        const std::string_view past = std::string_view(tail).substr(Trailer.size());
+        const bool written = WriteAll(descriptor, past, end) &&
+            WriteAll(descriptor, std::string_view(tail).substr(0, Trailer.size()), trailerStart);
+        if (written) {
+            Closed->Bytes.resize(static_cast<std::size_t>(trailerStart));
+            Closed->Bytes.insert(Closed->Bytes.end(), tail.begin(), tail.end());
+        } else if (ftruncate(descriptor, end) != 0 || !WriteAll(descriptor, Trailer, trailerStart)) {
+            Closed.reset();
+        }
+    }
     close(descriptor);
 }
 

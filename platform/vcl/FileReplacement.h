@@ -1,19 +1,29 @@
 #pragma once
 // Replacing a file whole. The new content goes to a temporary file beside the file (beside the file
-// a link names, so the link stays), which then takes the file's place: a reader sees the old file
-// or the new one, never a part. The temporary file has one fixed name, locked while a save uses it,
-// and each save makes it anew: whatever is found at the name (what a killed save left, a link to
-// another file, another user's file) is removed by name once its lock is free, never written
-// through. A save locks the file it replaces as well (shared: it only reads it), and checks that what
-// the rename put in the file's place is the file it wrote: one swapped in for the temporary file is
-// replaced in its turn by a whole copy of the old file, and the save fails. Saves wait for each
-// other; a lock that another process keeps for seconds without writing fails the save. The locks
-// only keep saves from each other: where they are mandatory, a locked file is read and written only
-// through the descriptor holding its lock; where the file system grants an exclusive lock only to a
-// writer, a leftover is opened for writing to lock it (never written through), or locked shared when
-// it may not be; where the file system refuses locks, saves go on without them. Where the folder
-// takes no new file beside the file, or the file cannot be renamed over (a file mounted alone), the
-// file is rewritten in place through itself instead.
+// a link names, so the link stays), which then takes the file's place by a rename: a reader sees the
+// old file or the new one, never a part, and the name never names no file.
+//
+// The temporary file has one fixed name, made anew by each save (O_EXCL): whoever made it owns it,
+// so saves go one after the other on every file system, with locks or without. The rules:
+// 1. A lock refused because another holds it is held, whatever the file system calls it
+//    (EWOULDBLOCK, EAGAIN, CIFS's EACCES); an interrupted lock call is made again; any other refusal
+//    means no locks on this mount, and the save goes on without that lock.
+// 2. A file at the temporary name is removed only when no save can be holding it: its lock is free,
+//    or its lock cannot be tested (no locks on this mount, or we may not open it) and it has not
+//    changed for LongestIdleLock. A save at work holds its temporary file's lock and changes the file
+//    well within that. A lock that another keeps that long on a file that does not change fails the
+//    save. What is not a regular file there (a link, a pipe) is removed at once, never written through.
+// 3. No save removes a regular file at the file's name. Where the rename put another file than ours
+//    in the file's place (ours was swapped), a whole copy of the old file is renamed over it, and the
+//    save fails; where that fails too, what is there stays, unless it is a link or another file that
+//    is not a regular file.
+// 4. Locks follow NFS's rule everywhere: an exclusive lock only through a descriptor open for writing,
+//    a shared one only through a descriptor open for reading. Where locks are mandatory (CIFS), a
+//    locked file is read and written only through the descriptor holding its lock. The temporary
+//    file is locked exclusively, the file replaced shared (it is only read: that keeps a writer in
+//    place out and other programs' reads in), a file written in place exclusively.
+// 5. Only where the folder refuses the new file itself (its mode, a read-only mount), or the file
+//    cannot be renamed over (a file mounted alone), is the file rewritten in place, through itself.
 #include <cstddef>
 #include <filesystem>
 #include <functional>

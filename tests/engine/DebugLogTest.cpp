@@ -2,6 +2,7 @@
 
 #include "tests/support/ScratchDirectory.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -9,6 +10,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,6 +116,11 @@ TEST(DebugLog, WritesOnlyARegularFile)
 TEST(DebugLog, LineAfterCloseGoesBeforeTheTrailerOfTheFileLeft)
 {
     namespace fs = std::filesystem;
+    // A write past the file-size limit fails as one on a full disk does, short at the limit, and the
+    // programs ignore SIGXFSZ so that it fails instead of ending them.
+    rlimit unlimited {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
     const std::string closed = "Korvane  Debug log.\n2026 orvik developers\n\n<TalWin::twDispose>\n\nEnd of Log.\n";
     const auto nothing = [] {};
     const struct {
@@ -131,6 +138,20 @@ TEST(DebugLog, LineAfterCloseGoesBeforeTheTrailerOfTheFileLeft)
              fs::rename("copy.log", "korvane.log");
          },
          closed},
+        {"rewritten by another run, as long and in the same file", nothing,
+         [&] {
+             std::string other = closed;
+             other.replace(other.find("TalWin"), 6, "TalWav");
+             std::ofstream("korvane.log", std::ios::trunc) << other;
+         },
+         "Korvane  Debug log.\n2026 orvik developers\n\n<TalWav::twDispose>\n\nEnd of Log.\n"},
+        {"on a disk that takes 4 bytes more", nothing,
+         [&] {
+             const rlim_t limit = closed.size() + 4;
+             const rlimit bytes{limit, unlimited.rlim_max};
+             setrlimit(RLIMIT_FSIZE, &bytes);
+         },
+         closed},
         {"removed", nothing, [] { fs::remove("korvane.log"); }, ""},
         {"a directory in its place", [] { fs::create_directory("korvane.log"); }, nothing, ""},
     };
@@ -146,10 +167,12 @@ TEST(DebugLog, LineAfterCloseGoesBeforeTheTrailerOfTheFileLeft)
         c.afterClose();
         DebugLog::LineAfterClose(" [ERR] late");
         DebugLog::LineAfterClose(" [ERR] later");
+        setrlimit(RLIMIT_FSIZE, &unlimited);
         if (c.expected.empty()) {
             EXPECT_FALSE(fs::is_regular_file("korvane.log"));
         } else {
             EXPECT_EQ(dir.Read("korvane.log"), c.expected);
         }
     }
+    std::signal(SIGXFSZ, previous);
 }

@@ -1,11 +1,14 @@
 // Saves beside the file, for real: a save killed half-way, what other processes and users leave at
 // the temporary file's name or swap in for it, saves at the same time, folders that take no new
 // file, a file-size limit, and the lock rules of other file systems.
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -193,14 +197,66 @@ private:
     int from = -1;
 };
 
-// Two processes saving the same file, many rounds: every write of each lands, none fails.
+// Reads the file by name over and over, in a process of its own, until stopped: a reader must find a
+// whole file at every moment of a save.
+class NameWatcher {
+public:
+    explicit NameWatcher(const char* name)
+    {
+        void* memory = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+            throw std::runtime_error("no shared memory for the watcher");
+        shared = new (memory) Shared{};
+        pid = fork();
+        if (pid == 0) {
+            while (shared->stop.load() == 0) {
+                const std::optional<std::string> text = TextOf(name);
+                if (!text || text->empty()) {
+                    std::snprintf(shared->found, sizeof shared->found, " (a reader found %s at %s)",
+                                  text ? "an empty file" : "no file", name);
+                    break;
+                }
+            }
+            _exit(0);
+        }
+    }
+    NameWatcher(const NameWatcher&) = delete;
+    NameWatcher& operator=(const NameWatcher&) = delete;
+    ~NameWatcher() { munmap(shared, sizeof(Shared)); }
+
+    // What it found, empty when every read found a whole file.
+    std::string Stop()
+    {
+        shared->stop.store(1);
+        if (pid > 0)
+            waitpid(pid, nullptr, 0);
+        pid = -1;
+        return shared->found;
+    }
+
+private:
+    struct Shared {
+        std::atomic<int> stop;
+        char found[128];
+    };
+    Shared* shared = nullptr;
+    pid_t pid = -1;
+};
+
+// Two processes saving the same file, many rounds, their writes slowed so that the saves overlap:
+// every write of each lands, none fails, and a reader finds the whole file at every moment.
 std::string TwoWritersAtOnce()
 {
     constexpr int Rounds = 40;
     constexpr int Keys = 8;
+    NameWatcher watcher("orvik.ini");
     for (int round = 0; round < Rounds; ++round) {
         auto writer = [round](const std::string& section) {
             return [round, section] {
+                AfterEachCall = [](std::string_view call) {
+                    if (call == "pwrite")
+                        usleep(300);
+                };
                 try {
                     TIniFile ini("./orvik.ini");
                     for (int key = 0; key < Keys; ++key)
@@ -215,14 +271,14 @@ std::string TwoWritersAtOnce()
         Child second(writer("Second"));
         const std::string failure = first.Result() + second.Result();
         if (!failure.empty())
-            return "round " + std::to_string(round) + ": " + failure;
+            return "round " + std::to_string(round) + ": " + failure + watcher.Stop();
         const TIniFile ini("./orvik.ini");
         for (const char* section : {"First", "Second"})
             for (int key = 0; key < Keys; ++key)
                 if (ini.ReadInteger(section, "Key" + std::to_string(key), -1) != round)
-                    return "round " + std::to_string(round) + ": a write was lost";
+                    return "round " + std::to_string(round) + ": a write was lost" + watcher.Stop();
     }
-    return "";
+    return watcher.Stop();
 }
 
 constexpr uid_t OrdinaryUser = 65534;
@@ -347,6 +403,16 @@ int NfsLocks(int descriptor, int operation)
         return -1;
     }
     return flock(descriptor, operation);
+}
+
+// CIFS: locks are mandatory, and a lock that another holds is refused with EACCES.
+int CifsLocks(int descriptor, int operation)
+{
+    if (flock(descriptor, operation) == 0)
+        return 0;
+    if (errno == EWOULDBLOCK)
+        errno = EACCES;
+    return -1;
 }
 
 // A mount without a lock service (ENOLCK), or one that takes no locks (Lustre without flock: ENOSYS;
@@ -561,6 +627,32 @@ TEST(FileReplacement, SavesWhateverIsAtTheTemporaryFileAndWhateverTheFolder)
          "orvik.ini", writtenInPlace},
         {"two processes saving at once, mandatory locks", [] {}, [] { return UnderMandatoryLocks(TwoWritersAtOnce); },
          "", nullptr, [] {}},
+        {"two processes saving at once, CIFS's locks", [] {},
+         [] { return UnderLockRules(CifsLocks, [] { return UnderMandatoryLocks(TwoWritersAtOnce); }); }, "", nullptr,
+         [] {}},
+        {"two processes saving at once, locks not implemented", [] {},
+         [] { return UnderLockRules(Refused<ENOSYS>, TwoWritersAtOnce); }, "", nullptr, [] {}},
+        {"two processes saving at once, no lock service", [] {},
+         [] { return UnderLockRules(Refused<ENOLCK>, TwoWritersAtOnce); }, "", nullptr, [] {}},
+        {"CIFS's locks, and a killed save's leftover", leftover,
+         [] { return UnderLockRules(CifsLocks, [] { return UnderMandatoryLocks([] { return WriteFps(2); }); }); }, "",
+         "orvik.ini", [] {}},
+        {"another user's leftover in the user's own folder",
+         [&] {
+             leftover();
+             // The superuser's, from a save run with sudo; without the superuser, one of ours we may
+             // not open either.
+             if (geteuid() == 0) {
+                 ASSERT_EQ(chown(".", OrdinaryUser, OrdinaryUser), 0);
+                 ASSERT_EQ(chown("orvik.ini", OrdinaryUser, OrdinaryUser), 0);
+                 fs::permissions("orvik.ini.saving", fs::perms::owner_read | fs::perms::owner_write);
+             } else {
+                 fs::permissions("orvik.ini.saving", fs::perms::none);
+             }
+             inode = StatusOf("orvik.ini").st_ino;
+         },
+         [] { return AsOrdinaryUser([] { return WriteFps(2); }); }, "", "orvik.ini",
+         [&] { EXPECT_NE(StatusOf("orvik.ini").st_ino, inode) << "written in place"; }},
         {"a single file mounted over the file", [&] { scratch->Write("mounted.ini", OldIni); },
          [] { return InSingleFileMount([] { return WriteFps(2); }); }, "", "mounted.ini",
          [&] { EXPECT_EQ(scratch->Read("orvik.ini"), OldIni) << "the file under the mount"; }},
