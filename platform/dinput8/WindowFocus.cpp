@@ -29,8 +29,27 @@ bool IsInside(Window inner, Window outer)
         if (children != nullptr)
             XFree(children);
         if (parent == root)
-            return false;
+            return outer == root;
         inner = parent;
+    }
+    return false;
+}
+
+// Whether the window under the pointer inside `outer` belongs to `window`: the walk down the
+// windows under the pointer stops at the first window of ours.
+bool PointerIsOver(HWND window, Window outer)
+{
+    Window current = outer;
+    for (int depth = 0; depth < MaxTreeDepth; ++depth) {
+        Window root = None;
+        Window child = None;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned int buttons = 0;
+        if (!XQueryPointer(fl_display, current, &root, &child, &rootX, &rootY, &x, &y, &buttons) || child == None)
+            return false;
+        if (const HWND ours = TopLevelOf(child); ours != nullptr)
+            return ours == window;
+        current = child;
     }
     return false;
 }
@@ -49,20 +68,17 @@ Answer AskTheServer(HWND window)
     XGetInputFocus(fl_display, &focus, &revertTo);
     if (focus == None)
         return {window, false, false};
-    if (focus == PointerRoot) {
-        Window root = None;
-        Window child = None;
-        int rootX = 0, rootY = 0, x = 0, y = 0;
-        unsigned int buttons = 0;
-        if (!XQueryPointer(fl_display, DefaultRootWindow(fl_display), &root, &child, &rootX, &rootY, &x, &y,
-                           &buttons))
-            return {window, false, false};
-        return {window, child != None && IsInside(xid, child), false};
-    }
     if (focus == xid)
         return {window, true, false};
-    const bool inside = TopLevelOf(focus) == window || IsInside(focus, xid);
-    return {window, inside, inside};
+    const Window root = RootWindow(fl_display, fl_screen);
+    // A focus that follows the pointer sits on the root of the pointer's screen.
+    if (focus == PointerRoot)
+        focus = root;
+    if (focus != root && (TopLevelOf(focus) == window || IsInside(focus, xid)))
+        return {window, true, true};
+    // X sends the keys to the window under the pointer when it lies inside the focus window, and
+    // they rise from there to our window, which takes them.
+    return {window, IsInside(xid, focus) && PointerIsOver(window, focus), false};
 }
 
 // The server's answers since the last focus, crossing or map event of our windows: without such an

@@ -3,8 +3,10 @@
 #include "platform/win32/WinTypes.h"
 
 // True while the X input focus sits on the top-level window `window` or on any window inside it
-// (an OpenGL child, say). Without a window manager the focus may follow the pointer: then the
-// window under the pointer counts.
+// (an OpenGL child, say), and while the pointer is over `window` with the focus on a window that
+// holds it: the root window (where the focus falls back without a window manager), the root of the
+// pointer's screen when the focus follows the pointer, or a frame. X then sends the keys to the
+// window under the pointer.
 // The answer stands until an event tells of a change, so asking each tick costs no round trip.
 bool HasInputFocus(HWND window);
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -146,14 +147,70 @@ TEST_F(Keyboard, FocusOnAWindowInsideOursCounts)
     game->window.remove(child);
 }
 
-TEST_F(Keyboard, FocusFollowingThePointerCountsOverOurWindow)
+// With the focus on the root window (where it falls when the focused window closes), following the
+// pointer, or on a window that holds ours (a window manager's frame), X sends the keys to the window
+// under the pointer when that lies inside the focus window: over ours, or over a window inside it,
+// they are ours; over another window or beside ours they are not.
+TEST_F(Keyboard, FocusAroundOurWindowCountsWhileThePointerIsOverIt)
 {
-    FocusOn(PointerRoot);
-    ASSERT_TRUE(Xdotool("mousemove 100 100"));
-    ASSERT_TRUE(Xdotool("keydown x"));
-    EXPECT_EQ(Down(), std::vector<int>{DIK_X});
-    ASSERT_TRUE(Xdotool("mousemove 900 700"));
-    EXPECT_EQ(Down(DIERR_INPUTLOST), std::vector<int>{});
+    game->window.begin();
+    Fl_Window child(10, 10, 100, 100);
+    child.end();
+    game->window.end();
+    child.show();
+    child.wait_for_expose();
+    InputTestWindow above(200, 100, "above");
+
+    const Window root = RootWindow(fl_display, fl_screen);
+    const Window frame = XCreateSimpleWindow(fl_display, root, 0, 0, 400, 300, 0, 0, 0);
+    const auto intoFrame = [&] {
+        XMapWindow(fl_display, frame);
+        XReparentWindow(fl_display, fl_xid(&game->window), frame, 0, 0);
+        XRaiseWindow(fl_display, fl_xid(&above.window));
+        Settle();
+    };
+    struct Row {
+        const char* name;
+        Window focus;
+        std::function<void()> prepare;
+    };
+    const Row rows[] = {
+        {"root", root, [] {}},
+        {"pointer root", PointerRoot, [] {}},
+        {"frame", frame, intoFrame},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.prepare();
+        keyboard->Unacquire();
+        FocusOn(row.focus);
+        ASSERT_TRUE(Xdotool("mousemove 150 150"));
+        EXPECT_EQ(keyboard->Acquire(), DI_OK);
+        ASSERT_TRUE(Xdotool("keydown Escape"));
+        EXPECT_EQ(Down(), std::vector<int>{DIK_ESCAPE});
+        ASSERT_TRUE(Xdotool("mousemove 60 60"));
+        EXPECT_EQ(Down(), std::vector<int>{DIK_ESCAPE}) << "over the window inside ours";
+        above.Focus();
+        EXPECT_EQ(Down(DIERR_INPUTLOST), std::vector<int>{}) << "another window took the focus";
+        FocusOn(row.focus);
+        EXPECT_EQ(keyboard->Acquire(), DI_OK);
+
+        ASSERT_TRUE(Xdotool("mousemove 250 150"));
+        EXPECT_EQ(Down(DIERR_INPUTLOST), std::vector<int>{}) << "over the window above ours";
+        EXPECT_EQ(keyboard->Acquire(), DIERR_OTHERAPPHASPRIO);
+        ASSERT_TRUE(Xdotool("mousemove 900 700"));
+        EXPECT_EQ(keyboard->Acquire(), DIERR_OTHERAPPHASPRIO) << "beside our window";
+
+        ASSERT_TRUE(Xdotool("mousemove 150 150"));
+        EXPECT_EQ(keyboard->Acquire(), DI_OK);
+        EXPECT_EQ(Down(), std::vector<int>{DIK_ESCAPE});
+        ASSERT_TRUE(Xdotool("keyup Escape"));
+        EXPECT_EQ(Down(), std::vector<int>{});
+    }
+    XReparentWindow(fl_display, fl_xid(&game->window), root, 0, 0);
+    XDestroyWindow(fl_display, frame);
+    Settle();
+    game->window.remove(child);
 }
 
 TEST_F(Keyboard, OnlyItsOwnFormatAndForegroundSharedAccess)
