@@ -10,6 +10,7 @@
 #include "platform/vcl/FltkLook.h"
 #include "platform/vcl/StopSignals.h"
 #include "platform/vcl/TForm.h"
+#include "platform/vcl/TPopupMenu.h"
 #include "platform/win32/XDisplay.h"
 
 namespace {
@@ -79,6 +80,8 @@ void TApplication::Stop()
     // As if answered: FLTK's message box waits for as long as its window is shown.
     if (showingException)
         fl_message_icon()->window()->hide();
+    // As Escape does: the menu's own loop waits for a choice.
+    TPopupMenu::CloseShown();
     // As the window manager's close does.
     if (!terminated && mainForm != nullptr)
         mainForm->Close();
@@ -129,7 +132,9 @@ void TApplication::IdleCallback(void* application)
 void TApplication::RunIdle()
 {
     bool done = true;
-    if (OnIdle) {
+    // Once ended, the main form's window is gone: a nested loop that has yet to return must not run
+    // the handler over it.
+    if (OnIdle && !terminated) {
         try {
             OnIdle(this, done);
         } catch (...) {

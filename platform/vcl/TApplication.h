@@ -29,7 +29,7 @@ public:
 
     // Shows the main form and handles events until it closes; then destroys the forms, newest first.
     // A stop signal closes an exception box shown meanwhile, also one of the forms' destruction,
-    // as if it had been answered.
+    // as if it had been answered, and a popup menu shown, as Escape does, before the main form.
     void Run();
     void Terminate() { terminated = true; }
     bool Terminated() const { return terminated; }
@@ -40,8 +40,8 @@ public:
     void ShowException(Exception* exception);
     void HandleException(TObject* sender);
 
-    // Called whenever no event waits. A handler that leaves Done true makes the loop wait for the
-    // next event before calling it again.
+    // Called whenever no event waits, until the application is terminated. A handler that leaves
+    // Done true makes the loop wait for the next event before calling it again.
     TIdleEvent OnIdle;
     TExceptionEvent OnException;
     // Called when the display is lost (the X server has gone, or another program destroyed the
@@ -58,7 +58,7 @@ private:
     void RemoveForm(const TForm* form);
     void RunIdle();
     static void IdleCallback(void* application);
-    // A stop signal: the exception box shown and the main form close.
+    // A stop signal: the exception box and the popup menu shown close, then the main form.
     void Stop();
 
     std::string title;

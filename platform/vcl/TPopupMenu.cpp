@@ -2,9 +2,16 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Item.H>
+#include <FL/Fl_Window.H>
 
 #include "platform/vcl/FltkLook.h"
 #include "platform/vcl/TMenuItem.h"
+
+namespace {
+
+bool shown = false;
+
+}
 
 TPopupMenu::TPopupMenu(TComponent* owner) : TComponent(owner) {}
 
@@ -34,7 +41,22 @@ void TPopupMenu::PopupAtPointer()
     if (entries.empty())
         return;
     entries.push_back(Fl_Menu_Item{});
+    shown = true;
     const Fl_Menu_Item* chosen = entries.front().popup(Fl::event_x(), Fl::event_y());
+    shown = false;
     if (chosen != nullptr)
         static_cast<TMenuItem*>(chosen->user_data())->Click();
+}
+
+void TPopupMenu::CloseShown()
+{
+    // The toolkit's menu holds the grab while it waits; it has no call to end that wait, so it is
+    // handed the Escape key a user would press.
+    Fl_Window* const menu = Fl::grab();
+    if (!shown || menu == nullptr)
+        return;
+    const int key = Fl::e_keysym;
+    Fl::e_keysym = FL_Escape;
+    menu->handle(FL_KEYBOARD);
+    Fl::e_keysym = key;
 }

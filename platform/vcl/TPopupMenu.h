@@ -17,6 +17,9 @@ public:
     std::vector<TMenuItem*> Items() const;
     // Pops the menu up at the pointer of the event being handled and clicks the item chosen.
     void PopupAtPointer();
+    // Takes down a menu that is popped up, as Escape does there: no item is chosen, and the toolkit's
+    // loop that waits for the choice returns after the events being handled.
+    static void CloseShown();
 
 private:
     bool autoPopup = true;

@@ -203,6 +203,10 @@ private:
     rlimit before{};
 };
 
+// The menu pops up at the pointer: its items are 17 pixels apart, the separator between the rates
+// and the About box.
+constexpr int MenuX = 200, MenuY = 200, ItemStep = 17;
+
 class Orvik : public testing::Test {
 protected:
     void SetUp() override
@@ -340,6 +344,14 @@ protected:
         const std::vector<std::string> names = VisibleWindowNames();
         return std::find(names.begin(), names.end(), "バージョン情報") != names.end();
     }
+
+    static void OpenAboutBox()
+    {
+        OpenMenu(MenuX, MenuY);
+        Click(MenuX + 30, MenuY + ItemStep * 3 + 9);  // バージョン情報
+        ASSERT_TRUE(Eventually(20s, AboutBoxShown));
+    }
+
     static void Click(int x, int y)
     {
         std::system(("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1").c_str());
@@ -726,22 +738,43 @@ TEST_F(Orvik, ClosedByTheWindowManagerEndsLikeEsc)
     EXPECT_EQ(scratch.Read("orvik.ini"), FirstStartIni);
 }
 
-TEST_F(Orvik, CtrlCSigtermAndSighupEndItLikeEsc)
+// Whatever waits for the player, the game's loop, its menu or the About box opened from the menu, a
+// stop signal ends the game as Esc does. The item under the pointer is not chosen (40 frames a
+// second would be saved), and no tick draws into the window once it has gone, which X would answer
+// with an error on stderr.
+TEST_F(Orvik, CtrlCSigtermAndSighupEndItLikeEscWhateverIsOpen)
 {
     LinkAssets();
     const std::vector<std::string> display = Lines(Output("xdotool getdisplaygeometry | tr ' ' '\\n'"));
     ASSERT_EQ(display.size(), 2u);
-    for (const StopSignal& stop : StopSignals) {
-        SCOPED_TRACE(sigabbrev_np(stop.signal));
-        fs::remove(scratch.Path() / "korvane.log");
-        fs::remove(scratch.Path() / "orvik.ini");
-        Start();
-        WaitUntilDrawing();
-        ASSERT_TRUE(SendStopSignal(pid, stop));
-        ASSERT_EQ(Exited(30s), 0);
-        ExpectTrace(scratch.Read("korvane.log"), ExpectedTrace(display[0], display[1]));
-        EXPECT_EQ(scratch.Read("orvik.ini"), FirstStartIni);
-    }
+    enum class Opened { Nothing, Menu, AboutBox };
+    constexpr struct {
+        Opened opened;
+        const char* name;
+    } cases[] = {{Opened::Nothing, "nothing open"}, {Opened::Menu, "the menu open"},
+        {Opened::AboutBox, "the About box open"}};
+    for (const auto& open : cases)
+        for (const StopSignal& stop : StopSignals) {
+            SCOPED_TRACE(std::string(sigabbrev_np(stop.signal)) + " with " + open.name);
+            fs::remove(scratch.Path() / "korvane.log");
+            fs::remove(scratch.Path() / "orvik.ini");
+            Start();
+            WaitUntilDrawing();
+            if (open.opened == Opened::Menu) {
+                OpenMenu(MenuX, MenuY);
+                std::system(("xdotool mousemove " + std::to_string(MenuX + 30) + " " +
+                             std::to_string(MenuY + ItemStep * 2 + 9) + " sleep 0.3").c_str());
+            }
+            if (open.opened == Opened::AboutBox)
+                OpenAboutBox();
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_TRUE(SendStopSignal(pid, stop));
+            ASSERT_EQ(Exited(30s), 0);
+            ExpectTrace(scratch.Read("korvane.log"), ExpectedTrace(display[0], display[1]));
+            EXPECT_EQ(scratch.Read("orvik.ini"), FirstStartIni);
+            const std::string errors = scratch.Read("stderr.txt");
+            EXPECT_EQ(errors.find("X error"), std::string::npos) << errors;
+        }
 }
 
 // A stop signal may come with nobody at the screen (a closed terminal, a logout): a save that fails
@@ -832,10 +865,6 @@ TEST_F(Orvik, LosingTheDisplaySavesWhatIsKnownAndEndsWithAFailure)
     }
 }
 
-// The menu pops up at the pointer: its items are 17 pixels apart, the separator between the rates
-// and the About box.
-constexpr int MenuX = 200, MenuY = 200, ItemStep = 17;
-
 TEST_F(Orvik, PopupMenuChangesTheRateWhichIsSaved)
 {
     LinkAssets();
@@ -853,9 +882,7 @@ TEST_F(Orvik, AboutBoxOpensFromTheMenuWhileTheGameTicks)
     scratch.Write("orvik.ini", "[Boot]\nRomcheck=0\n");
     Start();
     WaitUntilDrawing();
-    OpenMenu(MenuX, MenuY);
-    Click(MenuX + 30, MenuY + ItemStep * 3 + 9);  // バージョン情報
-    ASSERT_TRUE(Eventually(20s, AboutBoxShown));
+    OpenAboutBox();
 
     // The title's stars twinkle behind the box.
     const Screenshot before = Screenshot::Take(0, 0, 480, 400);

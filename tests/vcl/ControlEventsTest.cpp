@@ -1,7 +1,9 @@
 #include <vector>
 
+#include <FL/Fl.H>
 #include <gtest/gtest.h>
 
+#include "platform/vcl/TApplication.h"
 #include "platform/vcl/TCheckBox.h"
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TRadioGroup.h"
@@ -85,6 +87,24 @@ TEST_F(ControlEvents, ControlsSitWhereTheyArePlaced)
     form.SetLeft(300);
     EXPECT_EQ(group->Left(), 8);
     EXPECT_EQ(form.Left(), 300);
+}
+
+// The handler may draw into the main form's window, which has gone once the application ended; a
+// nested loop that goes on after the end (as a toolkit's menu does until it is taken down) must not
+// run it.
+TEST(ApplicationIdle, StopsWhenTheApplicationIsTerminated)
+{
+    int calls = 0;
+    Application->OnIdle = [&](TObject*, bool& done) {
+        done = false;
+        if (++calls == 2)
+            Application->Terminate();
+    };
+    Application->WakeIdle();
+    for (int wait = 0; wait < 5; ++wait)
+        Fl::wait(0.0);
+    Application->OnIdle = nullptr;
+    EXPECT_EQ(calls, 2);
 }
 
 }
