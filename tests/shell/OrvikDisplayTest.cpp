@@ -738,6 +738,26 @@ TEST_F(Orvik, ClosedByTheWindowManagerEndsLikeEsc)
     EXPECT_EQ(scratch.Read("orvik.ini"), FirstStartIni);
 }
 
+// Without a window manager the focus falls back to the root window when the window that had it
+// closes; X then sends the keys to the window under the pointer, and the game takes them.
+TEST_F(Orvik, EscWithTheFocusOnTheRootWindowEndsItWhileThePointerIsOverIt)
+{
+    LinkAssets();
+    Start();
+    WaitUntilDrawing();
+    const std::string root = Output("xwininfo -root | awk '/Window id:/ {print $4}'");
+    ASSERT_FALSE(root.empty());
+    std::system(("xdotool mousemove 320 240 windowfocus " + root + " sleep 0.3").c_str());
+    ASSERT_EQ(Output("xdotool getwindowfocus"), std::to_string(std::stoul(root, nullptr, 16)) + "\n");
+    for (int attempt = 0; attempt < 20 && pid > 0; ++attempt) {
+        std::system("xdotool keydown Escape sleep 0.1 keyup Escape");
+        if (Exited(1s) == 0)
+            break;
+    }
+    EXPECT_EQ(pid, 0) << "the game did not end";
+    EXPECT_EQ(scratch.Read("orvik.ini"), FirstStartIni);
+}
+
 // Whatever waits for the player, the game's loop, its menu or the About box opened from the menu, a
 // stop signal ends the game as Esc does. The item under the pointer is not chosen (40 frames a
 // second would be saved), and no tick draws into the window once it has gone, which X would answer
