@@ -72,24 +72,27 @@ BOOL EnumWindows(WNDENUMPROC callback, LPARAM value)
     if (display == nullptr || callback == nullptr)
         return FALSE;
     const std::vector<Window> windows = TopLevelWindows(display);
-    for (auto window = windows.rbegin(); window != windows.rend(); ++window)
-        if (!callback(HandleOfXid(*window), value))
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+        const HWND handle = HandleOfXid(*window);
+        // The handle of a window destroyed since we met it is spent, whatever now has its id.
+        if (!HandleLives(handle))
+            continue;
+        if (!callback(handle, value))
             return FALSE;
+    }
     return TRUE;
 }
 
 BOOL IsWindow(HWND handle)
 {
-    Display* display = SharedDisplay();
-    XWindowAttributes attributes;
-    return display != nullptr && ReadAttributes(display, XidOf(handle), attributes) ? TRUE : FALSE;
+    return HandleLives(handle) ? TRUE : FALSE;
 }
 
 BOOL IsWindowVisible(HWND handle)
 {
     Display* display = SharedDisplay();
     XWindowAttributes attributes;
-    if (display == nullptr || !ReadAttributes(display, XidOf(handle), attributes))
+    if (display == nullptr || !HandleLives(handle) || !ReadAttributes(display, XidOf(handle), attributes))
         return FALSE;
     return attributes.map_state == IsViewable ? TRUE : FALSE;
 }
@@ -97,7 +100,8 @@ BOOL IsWindowVisible(HWND handle)
 BOOL GetWindowPlacement(HWND handle, WINDOWPLACEMENT* placement)
 {
     Display* display = SharedDisplay();
-    if (display == nullptr || placement == nullptr || placement->length != sizeof(WINDOWPLACEMENT))
+    if (display == nullptr || placement == nullptr || placement->length != sizeof(WINDOWPLACEMENT)
+        || !HandleLives(handle))
         return FALSE;
     RECT rect;
     if (!ReadRootRect(display, XidOf(handle), rect))
@@ -113,7 +117,8 @@ BOOL GetWindowPlacement(HWND handle, WINDOWPLACEMENT* placement)
 BOOL SetWindowPlacement(HWND handle, const WINDOWPLACEMENT* placement)
 {
     Display* display = SharedDisplay();
-    if (display == nullptr || placement == nullptr || placement->length != sizeof(WINDOWPLACEMENT))
+    if (display == nullptr || placement == nullptr || placement->length != sizeof(WINDOWPLACEMENT)
+        || !HandleLives(handle))
         return FALSE;
     const Window window = XidOf(handle);
     const RECT& wanted = placement->rcNormalPosition;

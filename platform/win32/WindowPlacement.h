@@ -17,8 +17,12 @@ struct WINDOWPLACEMENT {
 };
 static_assert(sizeof(WINDOWPLACEMENT) == 44);
 
+// A handle whose window was destroyed since these calls first met it names no window, though the
+// X server may have given its id to a new window (see HandleLives): each call fails for it.
+
 // Calls the callback for every top-level window, topmost first, until it returns FALSE: the
-// window manager's client windows, or the root's children when no window manager runs.
+// window manager's client windows, or the root's children when no window manager runs. A new
+// window under the id of a destroyed one is left out, having no handle of its own.
 BOOL EnumWindows(WNDENUMPROC callback, LPARAM value);
 BOOL IsWindow(HWND window);
 // Viewable: mapped, and every ancestor mapped.

@@ -5,40 +5,86 @@
 #include "tests/support/ScratchDirectory.h"
 
 #include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 // After the test framework: Xlib's macros would break its templates.
+#include "platform/win32/XDisplay.h"
+
+#include <FL/Fl.H>
 #include <X11/Xlib.h>
 
 namespace {
+
+// Connections stay open to the end of the program. The X server gives a client that connects the
+// ids of the last client that left, and the window services take the id of a window they saw
+// destroyed for spent: a test's windows must not take the ids of an earlier test's.
+std::vector<Display*> Clients;
+
+Display* OpenClient()
+{
+    Display* client = XOpenDisplay(nullptr);
+    if (client != nullptr)
+        Clients.push_back(client);
+    return client;
+}
 
 // Windows of another client on the same display, as the desktop's other programs would own them.
 class OtherClient : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        display = XOpenDisplay(nullptr);
+        static Display* const desktop = OpenClient();
+        display = desktop;
         if (display == nullptr)
             GTEST_SKIP() << "no X display";
     }
     void TearDown() override
     {
+        for (const HWND window : created)
+            XDestroyWindow(display, Id(window));
         if (display != nullptr)
-            XCloseDisplay(display);
+            XSync(display, False);
     }
 
     HWND Create(int x, int y, unsigned int width, unsigned int height, bool mapped)
     {
+        return created.emplace_back(CreateOn(display, x, y, width, height, mapped));
+    }
+
+    void Destroy(HWND window)
+    {
+        std::erase(created, window);
+        XDestroyWindow(display, Id(window));
+        XSync(display, False);
+    }
+
+    static HWND CreateOn(Display* owner, int x, int y, unsigned int width, unsigned int height, bool mapped)
+    {
         XSetWindowAttributes attributes{};
         attributes.override_redirect = False;
-        const Window window = XCreateWindow(display, DefaultRootWindow(display), x, y, width, height, 0,
+        const Window window = XCreateWindow(owner, DefaultRootWindow(owner), x, y, width, height, 0,
                                             CopyFromParent, InputOutput, CopyFromParent, 0, &attributes);
         if (mapped)
-            XMapWindow(display, window);
-        XSync(display, False);
+            XMapWindow(owner, window);
+        XSync(owner, False);
         return Handle(window);
+    }
+
+    bool IsTopLevel(HWND handle)
+    {
+        Window root = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+        const bool found = std::find(children, children + count, Id(handle)) != children + count;
+        if (children != nullptr)
+            XFree(children);
+        return found;
     }
 
     static HWND Handle(Window window) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window)); }
@@ -59,6 +105,7 @@ protected:
     }
 
     Display* display = nullptr;
+    std::vector<HWND> created;
 };
 
 std::vector<HWND> Enumerated;
@@ -109,8 +156,7 @@ TEST_F(OtherClient, EnumeratesTopLevelWindowsAndReadsAndSetsTheirPlacement)
     ExpectRect(Geometry(upper), 200, 210, 260, 300);
     EXPECT_FALSE(IsWindowVisible(upper)) << "placement leaves the mapping alone";
 
-    XDestroyWindow(display, Id(upper));
-    XSync(display, False);
+    Destroy(upper);
     EXPECT_FALSE(IsWindow(upper));
     EXPECT_FALSE(IsWindowVisible(upper));
     EXPECT_FALSE(GetWindowPlacement(upper, &placement));
@@ -149,8 +195,7 @@ TEST_F(OtherClient, TalWinPutsBackTheWindowsThatWereVisibleAndStillExist)
     XUnmapWindow(display, Id(moved));
     XMoveWindow(display, Id(hidden), 400, 410);
     XMapWindow(display, Id(hidden));
-    XDestroyWindow(display, Id(closed));
-    XSync(display, False);
+    Destroy(closed);
 
     TalWin::twDispose();
     DebugLog::Close();
@@ -173,5 +218,58 @@ TEST_F(OtherClient, TalWinPutsBackTheWindowsThatWereVisibleAndStillExist)
     EXPECT_EQ(Count(log, "restore HWND =" + HexLine("", closed)), 0u) << log;
     EXPECT_EQ(Count(log, "restore HWND =" + HexLine("", hidden)), 0u) << log;
 }
+
+// The window a client that connects creates first takes the id of the first window of the client
+// that left before it. The parameter says whether the toolkit's loop dispatched the server's
+// notices before the exit.
+class ClosedWindow : public OtherClient, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ClosedWindow, WhoseIdANewWindowTookIsNotRestored)
+{
+    ScratchDirectory dir;
+    Display* closing = XOpenDisplay(nullptr);
+    ASSERT_NE(closing, nullptr);
+    const HWND closed = CreateOn(closing, 400, 300, 100, 50, true);
+
+    DebugLog::Open();
+    TalWin::twInitialize();
+    ASSERT_NE(TalWin::Find(closed), nullptr);
+
+    XCloseDisplay(closing);
+    // The server hands the client's ids on once it has taken its windows down.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (IsTopLevel(closed) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(IsTopLevel(closed)) << "the closed client's window is still there";
+    Display* newcomer = OpenClient();
+    ASSERT_NE(newcomer, nullptr);
+    const HWND reused = CreateOn(newcomer, 20, 30, 60, 40, true);
+    if (reused != closed) {
+        TalWin::twDispose();
+        DebugLog::Close();
+        GTEST_SKIP() << "the X server gave the new window another id than the closed window's: nothing to test";
+    }
+    if (GetParam()) {
+        XSync(SharedDisplay(), False);
+        Fl::check();
+        ASSERT_EQ(XQLength(SharedDisplay()), 0) << "the toolkit's loop left events undispatched";
+    }
+
+    TalWin::twDispose();
+    DebugLog::Close();
+
+    ExpectRect(Geometry(reused), 20, 30, 80, 70);
+    EXPECT_FALSE(IsWindow(reused));
+    const std::string log = dir.Read("korvane.log");
+    EXPECT_EQ(Count(log, HexLine(" save HWND =", closed)), 1u) << log;
+    EXPECT_EQ(Count(log, "restore HWND =" + HexLine("", closed)), 0u) << log;
+    XDestroyWindow(newcomer, Id(reused));
+    XSync(newcomer, False);
+}
+
+INSTANTIATE_TEST_SUITE_P(DestructionNotices, ClosedWindow, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("DispatchedBeforeExit") : std::string("QueuedAtExit");
+                         });
 
 }
