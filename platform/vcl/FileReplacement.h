@@ -22,8 +22,10 @@
 //    locked file is read and written only through the descriptor holding its lock. The temporary
 //    file is locked exclusively, the file replaced shared (it is only read: that keeps a writer in
 //    place out and other programs' reads in), a file written in place exclusively.
-// 5. Only where the folder refuses the new file itself (its mode, a read-only mount), or the file
-//    cannot be renamed over (a file mounted alone), is the file rewritten in place, through itself.
+// 5. Only where the folder refuses the new file itself (its mode, a read-only mount: the temporary
+//    file cannot be made there, or what is at its name cannot be removed), or the file cannot be
+//    renamed over (a file mounted alone), is the file rewritten in place, through itself; never
+//    because a file at the temporary name could not be opened or locked.
 #include <cstddef>
 #include <filesystem>
 #include <functional>
