@@ -60,6 +60,18 @@ protected:
         return down;
     }
 
+    // A window inside the game's window, shown.
+    std::unique_ptr<Fl_Window> InnerWindow() const
+    {
+        game->window.begin();
+        auto inner = std::make_unique<Fl_Window>(10, 10, 100, 100);
+        inner->end();
+        game->window.end();
+        inner->show();
+        inner->wait_for_expose();
+        return inner;
+    }
+
     std::unique_ptr<InputTestWindow> game;
     IDirectInput8A* directInput = nullptr;
     IDirectInputDevice8A* keyboard = nullptr;
@@ -134,17 +146,12 @@ TEST_F(Keyboard, ReadFailsWhileAnotherWindowHasTheFocus)
 
 TEST_F(Keyboard, FocusOnAWindowInsideOursCounts)
 {
-    game->window.begin();
-    Fl_Window child(10, 10, 100, 100);
-    child.end();
-    game->window.end();
-    child.show();
-    child.wait_for_expose();
-    FocusOn(fl_xid(&child));
+    const std::unique_ptr<Fl_Window> child = InnerWindow();
+    FocusOn(fl_xid(child.get()));
 
     ASSERT_TRUE(Xdotool("keydown Escape"));
     EXPECT_EQ(Down(), std::vector<int>{DIK_ESCAPE});
-    game->window.remove(child);
+    game->window.remove(*child);
 }
 
 // With the focus on the root window (where it falls when the focused window closes), following the
@@ -153,12 +160,7 @@ TEST_F(Keyboard, FocusOnAWindowInsideOursCounts)
 // they are ours; over another window or beside ours they are not.
 TEST_F(Keyboard, FocusAroundOurWindowCountsWhileThePointerIsOverIt)
 {
-    game->window.begin();
-    Fl_Window child(10, 10, 100, 100);
-    child.end();
-    game->window.end();
-    child.show();
-    child.wait_for_expose();
+    const std::unique_ptr<Fl_Window> child = InnerWindow();
     InputTestWindow above(200, 100, "above");
 
     const Window root = RootWindow(fl_display, fl_screen);
@@ -210,7 +212,7 @@ TEST_F(Keyboard, FocusAroundOurWindowCountsWhileThePointerIsOverIt)
     XReparentWindow(fl_display, fl_xid(&game->window), root, 0, 0);
     XDestroyWindow(fl_display, frame);
     Settle();
-    game->window.remove(child);
+    game->window.remove(*child);
 }
 
 TEST_F(Keyboard, OnlyItsOwnFormatAndForegroundSharedAccess)
