@@ -78,6 +78,10 @@ public:
     // The frame's place asked for, kept from the showing of the window until the window manager has
     // named its sides; the window is then moved there once, and from then on it is where it is.
     std::optional<std::pair<int, int>> asked;
+    // A window manager holds the window in a frame of its own.
+    bool framed = false;
+
+    bool AtAskedPlace() const { return x() == asked->first + frame.left && y() == asked->second + frame.top; }
 
     // Moves the shown window's client area. The request is always sent: FLTK sends none for the place
     // it holds, but it may have made the window elsewhere.
@@ -234,6 +238,7 @@ void TForm::Show()
     SharedDisplay();
     const bool centred = position == TPosition::poScreenCenter;
     const std::pair<int, int> place = centred ? CentredPlace() : std::pair{Left(), Top()};
+    window->framed = false;
     if (SidesMayBeNamed()) {
         window->asked = place;
     } else {
@@ -249,6 +254,19 @@ void TForm::Show()
     // FLTK also moves a new window away from the screen's edges to leave room for a frame it
     // assumes; the frame goes exactly where Left and Top say.
     window->Place(place.first + window->frame.left, place.second + window->frame.top);
+}
+
+void TForm::FollowFrame()
+{
+    const XEvent& event = *fl_xevent;
+    if (event.type == PropertyNotify && event.xproperty.state == PropertyNewValue
+        && event.xproperty.atom == XInternAtom(fl_display, FrameExtentsName, False))
+        FrameSidesNamed();
+    else if (event.type == ReparentNotify)
+        window->framed = event.xreparent.parent != DefaultRootWindow(fl_display);
+    // Unframed, the window moves only where a program puts it, and that is its place from then on.
+    else if (event.type == ConfigureNotify && window->asked && !window->framed && !window->AtAskedPlace())
+        window->asked.reset();
 }
 
 void TForm::FrameSidesNamed()
@@ -332,10 +350,8 @@ bool TForm::PreviewEvent(int event)
 {
     // The window manager names the frame's sides when it frames the window, however late it comes,
     // and again when they change (none in full screen) or another one takes over.
-    if (fl_xevent != nullptr && fl_xevent->type == PropertyNotify && window->shown()
-        && fl_xevent->xproperty.window == fl_xid(window) && fl_xevent->xproperty.state == PropertyNewValue
-        && fl_xevent->xproperty.atom == XInternAtom(fl_display, FrameExtentsName, False))
-        FrameSidesNamed();
+    if (fl_xevent != nullptr && window->shown() && fl_xevent->xany.window == fl_xid(window))
+        FollowFrame();
     // FLTK turns the destruction of one of our windows by another program into a close.
     const bool destroyed = event == FL_CLOSE && fl_xevent != nullptr && fl_xevent->type == DestroyNotify;
     if (destroyed && Application->MainForm() == this)

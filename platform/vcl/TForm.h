@@ -59,6 +59,9 @@ protected:
 private:
     friend class FormWindow;
     bool PreviewEvent(int event);
+    // Follows what the X server tells of the form's window: the sides of its frame, its framing by a
+    // window manager or its release, and its moves.
+    void FollowFrame();
     // Takes the sides the window manager names; the first it names for a window newly shown move
     // the window once, so that its frame's corner is at the place asked for.
     void FrameSidesNamed();
