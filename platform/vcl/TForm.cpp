@@ -1,8 +1,8 @@
 #include "platform/vcl/TForm.h"
 
-#include <chrono>
-#include <thread>
-#include <tuple>
+#include <cerrno>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include <FL/Fl.H>
@@ -39,21 +39,22 @@ bool ReadFrameExtents(Window window, FrameExtents& frame)
     return true;
 }
 
-// A window manager that tells its frames sets the extents while it frames a window it was asked to
-// map, in a few milliseconds; one that does not answer within a second leaves the form unframed here.
-FrameExtents AwaitFrameExtents(Window window)
+// The sides of a shown form's frame may yet be named: by the window manager that runs, or, while
+// none runs, by one that starts later. Under one that names none the frame counts as having none.
+bool SidesMayBeNamed()
 {
-    using namespace std::chrono_literals;
-    FrameExtents frame;
-    if (!WindowManagerSupports(fl_display, DefaultRootWindow(fl_display), FrameExtentsName))
-        return frame;
-    constexpr auto step = 5ms;
-    for (auto waited = 0ms; waited < 1s; waited += step) {
-        if (ReadFrameExtents(window, frame))
-            break;
-        std::this_thread::sleep_for(step);
-    }
-    return frame;
+    const Window root = DefaultRootWindow(fl_display);
+    return !WindowManagerRuns(fl_display, root) || WindowManagerSupports(fl_display, root, FrameExtentsName);
+}
+
+// The window manager's state of the window; FLTK learns it only when it dispatches the change.
+bool FullScreenOnServer(Window window)
+{
+    const Atom fullScreen = XInternAtom(fl_display, "_NET_WM_STATE_FULLSCREEN", False);
+    for (const unsigned long atom : ListProperty(fl_display, window, "_NET_WM_STATE", XA_ATOM))
+        if (atom == fullScreen)
+            return true;
+    return false;
 }
 
 }
@@ -71,8 +72,16 @@ public:
 
     TForm& form;
     // FLTK's place of a window is its client area's; the window manager keeps the client where it is
-    // asked to be (the static gravity FLTK sets) and puts its frame around it.
+    // asked to be (the static gravity FLTK sets) and puts its frame around it. These are the sides it
+    // named last: until it names those of a window newly shown, they place it.
     FrameExtents frame;
+    // The frame's place asked for, kept from the showing of the window until the window manager has
+    // named its sides; the window is then moved there once, and from then on it is where it is.
+    std::optional<std::pair<int, int>> asked;
+    // A window manager holds the window in a frame of its own.
+    bool framed = false;
+
+    bool AtAskedPlace() const { return x() == asked->first + frame.left && y() == asked->second + frame.top; }
 
     // Moves the shown window's client area. The request is always sent: FLTK sends none for the place
     // it holds, but it may have made the window elsewhere.
@@ -90,6 +99,9 @@ private:
         static const bool hooked = [] {
             previousDispatch = Fl::event_dispatch();
             Fl::event_dispatch(Dispatch);
+            // Desktops name and group windows by their class: the forms' and the toolkit's own
+            // boxes are the program's, under the name it was started as.
+            Fl_Window::default_xclass(program_invocation_short_name);
             return true;
         }();
         (void)hooked;
@@ -168,18 +180,25 @@ void TForm::CaptionChanged()
     window->copy_label(Caption().c_str());
 }
 
+// In full screen the form covers its screen, with no frame, wherever it was asked to be.
 int TForm::Left() const
 {
-    return window->x() - window->frame.left;
+    if (window->fullscreen_active())
+        return window->x();
+    return window->asked ? window->asked->first : window->x() - window->frame.left;
 }
 
 int TForm::Top() const
 {
-    return window->y() - window->frame.top;
+    if (window->fullscreen_active())
+        return window->y();
+    return window->asked ? window->asked->second : window->y() - window->frame.top;
 }
 
 void TForm::SetBounds(int left, int top, int width, int height)
 {
+    if (window->asked)
+        window->asked = {left, top};
     window->resize(left + window->frame.left, top + window->frame.top, width, height);
 }
 
@@ -218,23 +237,46 @@ void TForm::Show()
     // Opened as the window services open it, so that its loss is handled the same way.
     SharedDisplay();
     const bool centred = position == TPosition::poScreenCenter;
-    int left = Left();
-    int top = Top();
-    if (centred) {
-        std::tie(left, top) = CentredPlace();
-        window->position(left + window->frame.left, top + window->frame.top);
+    const std::pair<int, int> place = centred ? CentredPlace() : std::pair{Left(), Top()};
+    window->framed = false;
+    if (SidesMayBeNamed()) {
+        window->asked = place;
+    } else {
+        window->asked.reset();
+        window->frame = {};
     }
+    window->position(place.first + window->frame.left, place.second + window->frame.top);
     if (borderStyle == TFormBorderStyle::bsDialog || borderStyle == TFormBorderStyle::bsSingle)
         window->size_range(window->w(), window->h(), window->w(), window->h());
     window->show();
     if (borderStyle == TFormBorderStyle::bsDialog)
         ApplyFrameHints(*window, borderIcons);
-    window->frame = AwaitFrameExtents(fl_xid(window));
-    if (centred)
-        std::tie(left, top) = CentredPlace();
     // FLTK also moves a new window away from the screen's edges to leave room for a frame it
     // assumes; the frame goes exactly where Left and Top say.
-    window->Place(left + window->frame.left, top + window->frame.top);
+    window->Place(place.first + window->frame.left, place.second + window->frame.top);
+}
+
+void TForm::FollowFrame()
+{
+    const XEvent& event = *fl_xevent;
+    if (event.type == PropertyNotify && event.xproperty.state == PropertyNewValue
+        && event.xproperty.atom == XInternAtom(fl_display, FrameExtentsName, False))
+        FrameSidesNamed();
+    else if (event.type == ReparentNotify)
+        window->framed = event.xreparent.parent != DefaultRootWindow(fl_display);
+    // Unframed, the window moves only where a program puts it, and that is its place from then on.
+    else if (event.type == ConfigureNotify && window->asked && !window->framed && !window->AtAskedPlace())
+        window->asked.reset();
+}
+
+void TForm::FrameSidesNamed()
+{
+    if (!ReadFrameExtents(fl_xid(window), window->frame) || !window->asked)
+        return;
+    const std::pair<int, int> place = position == TPosition::poScreenCenter ? CentredPlace() : *window->asked;
+    window->asked.reset();
+    if (!window->fullscreen_active() && !FullScreenOnServer(fl_xid(window)))
+        window->Place(place.first + window->frame.left, place.second + window->frame.top);
 }
 
 void TForm::Hide()
@@ -306,11 +348,10 @@ void TForm::ShowPointerCursor()
 
 bool TForm::PreviewEvent(int event)
 {
-    // The window manager changes the frame (none in full screen) and says so.
-    if (fl_xevent != nullptr && fl_xevent->type == PropertyNotify && window->shown()
-        && fl_xevent->xproperty.window == fl_xid(window) && fl_xevent->xproperty.state == PropertyNewValue
-        && fl_xevent->xproperty.atom == XInternAtom(fl_display, FrameExtentsName, False))
-        ReadFrameExtents(fl_xid(window), window->frame);
+    // The window manager names the frame's sides when it frames the window, however late it comes,
+    // and again when they change (none in full screen) or another one takes over.
+    if (fl_xevent != nullptr && window->shown() && fl_xevent->xany.window == fl_xid(window))
+        FollowFrame();
     // FLTK turns the destruction of one of our windows by another program into a close.
     const bool destroyed = event == FL_CLOSE && fl_xevent != nullptr && fl_xevent->type == DestroyNotify;
     if (destroyed && Application->MainForm() == this)

@@ -18,7 +18,8 @@ public:
     void SetBorderIcons(TBorderIcons icons) { borderIcons = icons; }
     void SetPosition(TPosition value) { position = value; }
     // Left and Top are the outer corner of the frame a window manager puts around the shown form,
-    // where it has told the frame; the width and height are the client area's.
+    // where it has told the frame, and the place asked for until it has; the width and height are
+    // the client area's.
     int Left() const override;
     int Top() const override;
     void SetBounds(int left, int top, int width, int height) override;
@@ -58,6 +59,12 @@ protected:
 private:
     friend class FormWindow;
     bool PreviewEvent(int event);
+    // Follows what the X server tells of the form's window: the sides of its frame, its framing by a
+    // window manager or its release, and its moves.
+    void FollowFrame();
+    // Takes the sides the window manager names; the first it names for a window newly shown move
+    // the window once, so that its frame's corner is at the place asked for.
+    void FrameSidesNamed();
     // The frame's place that centres the form on the screen.
     std::pair<int, int> CentredPlace() const;
     void ShowPointerCursor();

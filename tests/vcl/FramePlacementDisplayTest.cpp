@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -13,7 +14,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 // After GoogleTest, whose names Xlib's macros would take.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "platform/win32/WindowManager.h"
 #include "tests/support/PrivateDisplay.h"
@@ -30,6 +33,8 @@ struct Place {
     int top;
     bool operator==(const Place&) const = default;
 };
+
+using ClassName = std::pair<std::string, std::string>;
 
 std::ostream& operator<<(std::ostream& out, const Place& place)
 {
@@ -82,6 +87,20 @@ protected:
         ASSERT_FALSE(screen.Name().empty()) << "Xvfb did not start";
         display = XOpenDisplay(screen.Name().c_str());
         ASSERT_NE(display, nullptr);
+    }
+
+    void TearDown() override
+    {
+        End(program, 10s);
+        End(windowManager, 10s);
+        if (display != nullptr)
+            XCloseDisplay(display);
+    }
+
+    // Starts openbox and waits until it has taken the display; with replace, in place of the one
+    // running, which leaves once the new one takes over.
+    void StartWindowManager(bool replace = false)
+    {
         const std::string config = "XDG_CONFIG_HOME=" + (home.Path() / "config").string();
         const std::string cache = "XDG_CACHE_HOME=" + (home.Path() / "cache").string();
         std::vector<std::string> environment = EnvironmentWith({"DISPLAY=" + screen.Name(), config, cache});
@@ -94,21 +113,21 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         char name[] = "openbox";
-        char* argv[] = {name, nullptr};
+        char option[] = "--replace";
+        char* argv[] = {name, replace ? option : nullptr, nullptr};
+        const pid_t previous = windowManager;
         const int spawned = posix_spawnp(&windowManager, name, &actions, nullptr, argv, variables.data());
         posix_spawn_file_actions_destroy(&actions);
         ASSERT_EQ(spawned, 0) << "openbox cannot be started (setup.sh installs it)";
+        if (replace) {
+            ASSERT_TRUE(Eventually(20s, [&] { return waitpid(previous, nullptr, WNOHANG) == previous; }))
+                << "the window manager running did not give way";
+        }
         ASSERT_TRUE(Eventually(20s, [&] { return WindowManagerRuns(display, DefaultRootWindow(display)); }))
             << "openbox did not take the display";
     }
 
-    void TearDown() override
-    {
-        End(program, 10s);
-        End(windowManager, 10s);
-        if (display != nullptr)
-            XCloseDisplay(display);
-    }
+    void EndWindowManager() { End(windowManager, 10s); }
 
     // Starts a program of the build in the working directory and waits for its window.
     void Start(const std::string& program, const std::string& caption)
@@ -125,27 +144,35 @@ protected:
         window = std::stoul(found);
     }
 
-    // The outer corner of the window's frame: the window manager's window holding it on the root.
-    Place Frame() const
+    // The window manager's window holding the window on the root, or the window itself unframed.
+    Window Outer(Window inner) const
     {
-        Window outer = window;
         for (;;) {
             Window root = None;
             Window parent = None;
             Window* children = nullptr;
             unsigned int count = 0;
-            if (XQueryTree(display, outer, &root, &parent, &children, &count) == 0)
-                return {-9999, -9999};
+            if (XQueryTree(display, inner, &root, &parent, &children, &count) == 0)
+                return None;
             if (children != nullptr)
                 XFree(children);
             if (parent == root)
-                break;
-            outer = parent;
+                return inner;
+            inner = parent;
         }
+    }
+
+    // The outer corner of a window's frame.
+    Place Frame(Window inner) const
+    {
+        const Window outer = Outer(inner);
         XWindowAttributes attributes;
-        XGetWindowAttributes(display, outer, &attributes);
+        if (outer == None || XGetWindowAttributes(display, outer, &attributes) == 0)
+            return {-9999, -9999};
         return {attributes.x, attributes.y};
     }
+
+    Place Frame() const { return Frame(window); }
 
     void ExpectFrameAt(const Place& wanted) const
     {
@@ -163,6 +190,86 @@ protected:
         screen.Run("xdotool" + at(from.left + 100, from.top + 8) + " mousedown 1 sleep 0.2" +
                    at(from.left + 120, from.top + 28) + " sleep 0.2" + at(wanted.left + 100, wanted.top + 8) +
                    " sleep 0.2 mouseup 1");
+    }
+
+    // The sides of a window's frame as the window manager names them; empty before it does.
+    std::vector<unsigned long> Sides(Window of) const
+    {
+        return ListProperty(display, of, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    }
+
+    // The name and class of a window, as desktops read them.
+    ClassName ClassOf(Window of) const
+    {
+        XClassHint hint{};
+        if (XGetClassHint(display, of, &hint) == 0)
+            return {};
+        ClassName names{hint.res_name, hint.res_class};
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+        return names;
+    }
+
+    // Waits until a window manager has framed the window, in another frame than the one given, and
+    // named the frame's sides.
+    void WaitUntilFramed(Window formerFrame = None) const
+    {
+        ASSERT_TRUE(Eventually(20s, [&] {
+            const Window frame = Outer(window);
+            const std::vector<unsigned long> sides = Sides(window);
+            return frame != window && frame != formerFrame && sides.size() == 4
+                && sides[0] + sides[1] + sides[2] + sides[3] > 0;
+        })) << "the window manager did not frame the window";
+    }
+
+    // Opens the game's About box from its popup menu; the box's window, which is the game's.
+    Window OpenAboutBox() const
+    {
+        const Place frame = Frame();
+        const int x = frame.left + 200;
+        const int y = frame.top + 200;
+        screen.Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 3");
+        // The menu opens at the pointer; its fourth row (after a separator) is the About box.
+        std::ostringstream corner;
+        corner << '+' << x << '+' << y << ' ';
+        const std::string menu = corner.str();
+        const auto menuShown = [&] { return screen.Run("xwininfo -root -children").find(menu) != std::string::npos; };
+        EXPECT_TRUE(Eventually(20s, menuShown)) << "no menu";
+        screen.Run("xdotool mousemove " + std::to_string(x + 30) + " " + std::to_string(y + 3 * 17 + 9) + " click 1");
+        Window box = None;
+        Eventually(20s, [&] {
+            const Window root = DefaultRootWindow(display);
+            for (const unsigned long client : ListProperty(display, root, "_NET_CLIENT_LIST", XA_WINDOW)) {
+                Window owner = None;
+                if (client != window && XGetTransientForHint(display, client, &owner) != 0 && owner == window)
+                    box = client;
+            }
+            return box != None;
+        });
+        return box;
+    }
+
+    // Closes the program as the frame's close button does. The message reaches it after every
+    // event the server sent it before, so it saves what it made of them all; its exit status.
+    int CloseFromTheFrame(const ScratchDirectory& run)
+    {
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = window;
+        message.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        message.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &message);
+        XFlush(display);
+        int status = -1;
+        const bool ended = Eventually(20s, [&] { return waitpid(program, &status, WNOHANG) == program; });
+        EXPECT_TRUE(ended) << "the program did not close";
+        if (!ended)
+            return -1;
+        program = 0;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.Read("stderr.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     // Ends the program as a terminal's kill does, which it takes for a close; its exit status.
@@ -200,6 +307,7 @@ constexpr StartCase Starts[] = {
 
 TEST_F(FramePlacement, EachProgramShowsItsFrameAtItsPlaceAndSavesThatPlace)
 {
+    StartWindowManager();
     for (const StartCase& start : Starts) {
         SCOPED_TRACE(std::string(start.program) + " with \"" + start.settings + "\"");
         const ScratchDirectory run;
@@ -216,6 +324,7 @@ TEST_F(FramePlacement, EachProgramShowsItsFrameAtItsPlaceAndSavesThatPlace)
 
 TEST_F(FramePlacement, TheGameSavesWhereThePlayerMovedItsFrame)
 {
+    StartWindowManager();
     const ScratchDirectory run;
     Start("orvik", "^KorvaneNewVer\\.$");
     ExpectFrameAt({0, 0});
@@ -223,6 +332,92 @@ TEST_F(FramePlacement, TheGameSavesWhereThePlayerMovedItsFrame)
     DragFrameTo(moved);
     ExpectFrameAt(moved);
     ASSERT_EQ(Stop(run), 0);
+    const std::string saved = run.Read("orvik.ini");
+    EXPECT_EQ(IniValue(saved, "Form", "Left"), "150") << saved;
+    EXPECT_EQ(IniValue(saved, "Form", "Top"), "90") << saved;
+}
+
+TEST_F(FramePlacement, EachProgramsWindowsCarryItsNameAndClass)
+{
+    StartWindowManager();
+    {
+        const ScratchDirectory run;
+        Start("orvikconf", "^KorvaneConfig$");
+        EXPECT_EQ(ClassOf(window), ClassName("orvikconf", "Orvikconf"));
+        ASSERT_EQ(Stop(run), 0);
+    }
+    const ScratchDirectory run;
+    Start("orvik", "^KorvaneNewVer\\.$");
+    EXPECT_EQ(ClassOf(window), ClassName("orvik", "Orvik"));
+    // Placed, so that the menu opens inside the window.
+    ExpectFrameAt({0, 0});
+    const Window about = OpenAboutBox();
+    ASSERT_NE(about, None) << "no About box";
+    EXPECT_EQ(ClassOf(about), ClassName("orvik", "Orvik"));
+    // The box centres its frame on the screen.
+    const auto centred = [&] {
+        const std::vector<unsigned long> sides = Sides(about);
+        XWindowAttributes client;
+        if (sides.size() != 4 || XGetWindowAttributes(display, about, &client) == 0)
+            return Place{-9999, -9999};
+        const int width = client.width + static_cast<int>(sides[0] + sides[1]);
+        const int height = client.height + static_cast<int>(sides[2] + sides[3]);
+        return Place{(DisplayWidth(display, 0) - width) / 2, (DisplayHeight(display, 0) - height) / 2};
+    };
+    Place shown{};
+    EXPECT_TRUE(Eventually(10s, [&] { return (shown = Frame(about)) == centred(); }))
+        << "the box's frame is at " << shown << ", not at " << centred();
+    ASSERT_EQ(Stop(run), 0);
+}
+
+struct LateCase {
+    const char* program;
+    const char* caption;
+    const char* section;
+    const char* settings;
+    Place frame;
+};
+
+constexpr LateCase LateStarts[] = {
+    {"orvik", "^KorvaneNewVer\\.$", "Form", "[Form]\nTop=200\nLeft=300\n", {300, 200}},
+    {"orvikconf", "^KorvaneConfig$", "Conf", "[Conf]\nTop=40\nLeft=30\n", {30, 40}},
+};
+
+TEST_F(FramePlacement, AWindowManagerStartedLaterGetsTheFrameAtItsPlaceWhichIsSaved)
+{
+    for (const LateCase& start : LateStarts) {
+        SCOPED_TRACE(start.program);
+        const ScratchDirectory run;
+        run.Write("orvik.ini", start.settings);
+        Start(start.program, start.caption);
+        StartWindowManager();
+        WaitUntilFramed();
+        ExpectFrameAt(start.frame);
+        ASSERT_EQ(Stop(run), 0);
+        const std::string saved = run.Read("orvik.ini");
+        EXPECT_EQ(IniValue(saved, start.section, "Left"), std::to_string(start.frame.left)) << saved;
+        EXPECT_EQ(IniValue(saved, start.section, "Top"), std::to_string(start.frame.top)) << saved;
+        EndWindowManager();
+    }
+}
+
+TEST_F(FramePlacement, ThePlayersPlaceHoldsWhenTheWindowManagerIsReplaced)
+{
+    const ScratchDirectory run;
+    run.Write("orvik.ini", "[Form]\nTop=200\nLeft=300\n");
+    Start("orvik", "^KorvaneNewVer\\.$");
+    StartWindowManager();
+    WaitUntilFramed();
+    ExpectFrameAt({300, 200});
+    const Place moved{150, 90};
+    DragFrameTo(moved);
+    ExpectFrameAt(moved);
+    // The window manager that leaves names no sides as it lets the window go; the one that takes
+    // over frames it again and names them anew.
+    const Window formerFrame = Outer(window);
+    StartWindowManager(true);
+    WaitUntilFramed(formerFrame);
+    ASSERT_EQ(CloseFromTheFrame(run), 0);
     const std::string saved = run.Read("orvik.ini");
     EXPECT_EQ(IniValue(saved, "Form", "Left"), "150") << saved;
     EXPECT_EQ(IniValue(saved, "Form", "Top"), "90") << saved;
