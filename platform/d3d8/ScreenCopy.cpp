@@ -106,10 +106,11 @@ void ScreenCopy::Scale(const std::vector<std::uint32_t>& picture, int width, int
         return;
     if (!scale || scale->OutWidth() != place.Width || scale->OutHeight() != place.Height)
         scale.emplace(width, height, place.Width, place.Height);
-    if (putPending) {
+    // The server's notice that the last copy is done has usually been read by now (the keyboard
+    // reads the connection every tick); otherwise the image waits for the server.
+    if (putPending && LastKnownRequestProcessed(display) < putRequest)
         XSync(display, False);
-        putPending = false;
-    }
+    putPending = false;
     scale->Apply(picture.data(), reinterpret_cast<std::uint32_t*>(image->data),
                  static_cast<std::size_t>(image->bytes_per_line) / 4);
 }
@@ -132,7 +133,8 @@ void ScreenCopy::Put(int windowWidth, int windowHeight)
     const auto width = static_cast<unsigned int>(place.Width);
     const auto height = static_cast<unsigned int>(place.Height);
     if (shared) {
-        XShmPutImage(display, window, gc, image, 0, 0, place.X, place.Y, width, height, False);
+        XShmPutImage(display, window, gc, image, 0, 0, place.X, place.Y, width, height, True);
+        putRequest = NextRequest(display) - 1;
         putPending = true;
     } else {
         XPutImage(display, window, gc, image, 0, 0, place.X, place.Y, width, height);

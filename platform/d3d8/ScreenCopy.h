@@ -31,7 +31,7 @@ public:
     void Scale(const std::vector<std::uint32_t>& picture, int width, int height, const Place& place);
 
     // Sends the image and the bars beside or above and below it to the window; the server copies
-    // the image while the program goes on.
+    // the image while the program goes on, and says when it is done.
     void Put(int windowWidth, int windowHeight);
 
 private:
@@ -55,6 +55,7 @@ private:
     // The image's pixels where they are not shared.
     std::vector<std::uint32_t> ownPixels;
     std::optional<NearestScale> scale;
-    // The server may still be reading the shared image.
+    // The server may still be reading the shared image for the request of this number.
     bool putPending = false;
+    unsigned long putRequest = 0;
 };
