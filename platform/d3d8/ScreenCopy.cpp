@@ -50,17 +50,19 @@ void ScreenCopy::MakeImage(const Place& wanted)
         image = XShmCreateImage(display, visual, static_cast<unsigned int>(depth), ZPixmap, nullptr, &segment,
                                 static_cast<unsigned int>(place.Width), static_cast<unsigned int>(place.Height));
         if (image != nullptr) {
-            segment.shmid = shmget(IPC_PRIVATE,
-                                   static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(place.Height),
-                                   IPC_CREAT | 0600);
+            const std::size_t bytes =
+                static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(place.Height);
+            segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
             void* const memory = segment.shmid >= 0 ? shmat(segment.shmid, nullptr, 0) : nullptr;
             const bool mapped = memory != nullptr && memory != reinterpret_cast<void*>(-1);
             if (mapped) {
                 segment.shmaddr = image->data = static_cast<char*>(memory);
                 segment.readOnly = False;
-                // A server on another machine cannot reach our memory: it refuses the segment.
+                // A server on another machine cannot reach our memory: it refuses the segment, and
+                // later images go over the connection.
                 XErrorTrap trap(display);
                 shared = XShmAttach(display, &segment) != False && !trap.Failed();
+                serverSharesMemory = shared;
             }
             if (segment.shmid >= 0)
                 shmctl(segment.shmid, IPC_RMID, nullptr);

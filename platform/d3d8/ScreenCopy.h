@@ -46,7 +46,7 @@ private:
     Visual* const visual;
     const int depth;
     const GC gc;
-    const bool serverSharesMemory;
+    bool serverSharesMemory;
     Place place{};
     XImage* image = nullptr;
     // The image's shared memory, where the server took it; the image keeps its address.
