@@ -35,6 +35,14 @@ double PeakMegabytes()
     return 0.0;
 }
 
+// Says what a run measured: the file's size and the process's peak memory.
+void Describe(benchmark::State& state, const LargeFile& file, const char* what)
+{
+    state.SetLabel(what);
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(file.name)) / 1e6;
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+
 void BM_LoadSettings(benchmark::State& state)
 {
     const LargeFile file;
@@ -49,7 +57,7 @@ void BM_LoadSettings(benchmark::State& state)
         benchmark::DoNotOptimize(ini.ReadBool("Boot", "Romcheck", true));
         benchmark::DoNotOptimize(ini.ReadInteger("Etc", "HiScore", 0));
     }
-    state.counters["peak_MB"] = PeakMegabytes();
+    Describe(state, file, "the game's eight reads at start");
 }
 BENCHMARK(BM_LoadSettings)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -71,7 +79,7 @@ void BM_SaveSettings(benchmark::State& state)
         ini.WriteBool("Boot", "Romcheck", true);
         ini.WriteInteger("Etc", "HiScore", 1000);
     }
-    state.counters["peak_MB"] = PeakMegabytes();
+    Describe(state, file, "the game's eight writes at exit");
 }
 BENCHMARK(BM_SaveSettings)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,4 +1,5 @@
-// Cost of one full sprite batch: 4096 quads put and drawn in one flush into a real GL window.
+// Cost of one full sprite batch: 4096 quads put and drawn in one flush into a real GL window, timed
+// by the wall clock (a software renderer draws in threads of its own), and quads drawn per second.
 #include "engine/TalSprite.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/D3DX8.h"
@@ -86,7 +87,9 @@ void PutAndRender(benchmark::State& state)
         // Wait for the picture so that the time is the drawing's, not only the submission's.
         glFinish();
     }
-    state.SetItemsProcessed(state.iterations() * Quads);
+    state.SetLabel("a frame of 4096 sprite quads of 32x32 pixels, put and drawn in one flush");
+    state.counters["quads_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * Quads), benchmark::Counter::kIsRate);
     if (sheet != nullptr)
         sheet->Release();
     device->Release();
@@ -95,6 +98,6 @@ void PutAndRender(benchmark::State& state)
 
 }
 
-BENCHMARK(PutAndRender)->Unit(benchmark::kMillisecond);
+BENCHMARK(PutAndRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -2,8 +2,8 @@
 # The idle loop's tick rate at each frame rate, in a window and in full screen without vertical
 # sync, as built and without the software renderer's raster threads; three runs of each, taken in
 # turn, so that a machine's load falls on all alike. Each line splits the cycle. Ends with each mode
-# as built against no threads, and full screen against the window. Needs an X display; starts Xvfb
-# (1280×1024) when there is none.
+# as built against no threads (the ratio of the two tick rates), and full screen against the window.
+# Needs an X display; starts Xvfb (1280×1024) when there is none.
 # Usage: bash bench/tick-rate.sh [build dir]
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/support/build.sh"
@@ -73,7 +73,7 @@ awk '$2 ~ /^FPS=/ && $0 !~ /old round trips/ {
          mode = m ? "full screen" : "window"
          for (f = 0; f < 3; f++) {
            b = median(runs["built FPS=" f " " mode]); u = median(runs["unthreaded FPS=" f " " mode])
-           if (b > 0 && u > 0) printf "FPS=%d %s: as built %.1f, without threads %.1f ticks/s: %.2f of the faster\n", f, mode, b, u, b / (b > u ? b : u)
+           if (b > 0 && u > 0) printf "FPS=%d %s: as built %.1f, without threads %.1f ticks/s: as built / without = %.2f\n", f, mode, b, u, b / u
          }
        }
        print "== full screen against the window, as built, median of three runs"

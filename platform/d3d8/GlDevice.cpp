@@ -3,6 +3,8 @@
 #include "platform/d3d8/BackBufferWindow.h"
 #include "platform/d3d8/BmpImage.h"
 #include "platform/d3d8/GlTexture.h"
+#include "platform/d3d8/PictureFramebuffer.h"
+#include "platform/d3d8/ScreenCopy.h"
 #include "platform/win32/WindowHandles.h"
 #include "platform/win32/XDisplay.h"
 
@@ -91,23 +93,39 @@ bool HasGlxExtension(const char* name)
     return false;
 }
 
+auto LookUp(const char* name)
+{
+    return glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name));
+}
+
 // Only where the driver offers a swap control; otherwise its own interval stays.
 void SetSwapInterval(::Window drawable, int interval)
 {
     using SwapIntervalExt = void (*)(Display*, GLXDrawable, int);
     using SwapIntervalMesa = int (*)(unsigned int);
     using SwapIntervalSgi = int (*)(int);
-    const auto lookUp = [](const char* name) { return glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)); };
     if (HasGlxExtension("GLX_EXT_swap_control")) {
-        if (auto set = reinterpret_cast<SwapIntervalExt>(lookUp("glXSwapIntervalEXT")))
+        if (auto set = reinterpret_cast<SwapIntervalExt>(LookUp("glXSwapIntervalEXT")))
             set(fl_display, drawable, interval);
     } else if (HasGlxExtension("GLX_MESA_swap_control")) {
-        if (auto set = reinterpret_cast<SwapIntervalMesa>(lookUp("glXSwapIntervalMESA")))
+        if (auto set = reinterpret_cast<SwapIntervalMesa>(LookUp("glXSwapIntervalMESA")))
             set(static_cast<unsigned int>(interval));
     } else if (HasGlxExtension("GLX_SGI_swap_control") && interval > 0) {
-        if (auto set = reinterpret_cast<SwapIntervalSgi>(lookUp("glXSwapIntervalSGI")))
+        if (auto set = reinterpret_cast<SwapIntervalSgi>(LookUp("glXSwapIntervalSGI")))
             set(interval);
     }
+}
+
+// The current context's renderer runs on the processor, as Mesa's llvmpipe does; a driver that
+// cannot say counts as a graphics processor's.
+bool SoftwareRenderer()
+{
+    using QueryRenderer = Bool (*)(int attribute, unsigned int* value);
+    if (!HasGlxExtension("GLX_MESA_query_renderer"))
+        return false;
+    const auto query = reinterpret_cast<QueryRenderer>(LookUp("glXQueryCurrentRendererIntegerMESA"));
+    unsigned int accelerated = 1;
+    return query != nullptr && query(GLX_RENDERER_ACCELERATED_MESA, &accelerated) != False && accelerated == 0;
 }
 
 // The toolkit learns a window's new size when it dispatches the server's notice of it, after the
@@ -189,17 +207,32 @@ HRESULT GlDevice::Create(HWND focusWindow, D3DPRESENT_PARAMETERS& parameters, ID
     std::optional<VerticalBlank> blank;
     if (waitsForBlank)
         blank.emplace(parameters.FullScreen_RefreshRateInHz > 0 ? parameters.FullScreen_RefreshRateInHz : 60);
+    const int backWidth = static_cast<int>(parameters.BackBufferWidth);
+    const int backHeight = static_cast<int>(parameters.BackBufferHeight);
+    // A software renderer pays for every pixel it draws, four times over on a screen twice the
+    // picture's size, where a copy scaled by the X server costs less; a graphics processor draws the
+    // scaled sprites at no cost that matters.
+    std::unique_ptr<PictureFramebuffer> picture;
+    std::unique_ptr<ScreenCopy> screenCopy;
+    if (!windowed && SoftwareRenderer()) {
+        screenCopy = ScreenCopy::Create(fl_display, fl_xid(window));
+        if (screenCopy)
+            picture = PictureFramebuffer::Create(backWidth, backHeight);
+        if (!picture)
+            screenCopy.reset();
+    }
 
-    auto* created = new GlDevice(*form, *window, static_cast<int>(parameters.BackBufferWidth),
-                                 static_cast<int>(parameters.BackBufferHeight), blank);
+    auto* created =
+        new GlDevice(*form, *window, backWidth, backHeight, blank, std::move(picture), std::move(screenCopy));
     *device = created;
     return D3D_OK;
 }
 
 GlDevice::GlDevice(Fl_Window& form, BackBufferWindow& window, int backWidth, int backHeight,
-                   std::optional<VerticalBlank> blank)
+                   std::optional<VerticalBlank> blank, std::unique_ptr<PictureFramebuffer> picture,
+                   std::unique_ptr<ScreenCopy> screenCopy)
     : form(&form), window(&window), backWidth(backWidth), backHeight(backHeight), blank(blank),
-      contextAlive(std::make_shared<bool>(true))
+      picture(std::move(picture)), screenCopy(std::move(screenCopy)), contextAlive(std::make_shared<bool>(true))
 {
     Fl::watch_widget_pointer(this->form);
     Fl::watch_widget_pointer(this->window);
@@ -210,6 +243,10 @@ GlDevice::~GlDevice()
 {
     *contextAlive = false;
     BackBufferWindow* gl = Window();
+    if (gl != nullptr)
+        gl->make_current();
+    picture.reset();
+    screenCopy.reset();
     if (gl != nullptr && Form() != nullptr)
         Form()->remove(gl);
     Fl::release_widget_pointer(window);
@@ -338,6 +375,13 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT*, DWORD flags, D3DCOLOR colou
     if (Window() == nullptr)
         return D3DERR_INVALIDCALL;
     MakeCurrent();
+    const auto channel = [colour](int shift) { return static_cast<float>((colour >> shift) & 0xFF) / 255.0f; };
+    if (picture) {
+        glViewport(0, 0, backWidth, backHeight);
+        glClearColor(channel(16), channel(8), channel(0), channel(24));
+        glClear(GL_COLOR_BUFFER_BIT);
+        return D3D_OK;
+    }
     const Viewport shown = Layout();
     const BackBufferWindow* gl = Window();
     glViewport(0, 0, gl->w(), gl->h());
@@ -347,7 +391,6 @@ HRESULT GlDevice::Clear(DWORD count, const D3DRECT*, DWORD flags, D3DCOLOR colou
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     if (colour != 0) {
-        const auto channel = [colour](int shift) { return static_cast<float>((colour >> shift) & 0xFF) / 255.0f; };
         glEnable(GL_SCISSOR_TEST);
         glClearColor(channel(16), channel(8), channel(0), channel(24));
         glScissor(shown.X, shown.Y, shown.Width, shown.Height);
@@ -363,8 +406,12 @@ HRESULT GlDevice::BeginScene()
     if (inScene || Window() == nullptr)
         return D3DERR_INVALIDCALL;
     MakeCurrent();
-    const Viewport shown = Layout();
-    glViewport(shown.X, shown.Y, shown.Width, shown.Height);
+    if (picture) {
+        glViewport(0, 0, backWidth, backHeight);
+    } else {
+        const Viewport shown = Layout();
+        glViewport(shown.X, shown.Y, shown.Width, shown.Height);
+    }
     inScene = true;
     return D3D_OK;
 }
@@ -386,6 +433,15 @@ HRESULT GlDevice::Present(const RECT* sourceRect, const RECT* destRect, HWND des
     if (gl == nullptr)
         return D3DERR_INVALIDCALL;
     MakeCurrent();
+    if (picture) {
+        const Viewport shown = Layout();
+        screenCopy->Scale(picture->Read(), backWidth, backHeight,
+                          {shown.X, gl->h() - shown.Y - shown.Height, shown.Width, shown.Height});
+        if (blank)
+            blank->Wait();
+        screenCopy->Put(gl->w(), gl->h());
+        return D3D_OK;
+    }
     if (blank)
         blank->Wait();
     gl->swap_buffers();

@@ -13,6 +13,8 @@ class Fl_Widget;
 class Fl_Window;
 class BackBufferWindow;
 class GlTexture;
+class PictureFramebuffer;
+class ScreenCopy;
 struct BmpImage;
 
 class GlDevice final : public IDirect3DDevice8 {
@@ -43,7 +45,8 @@ private:
     };
 
     GlDevice(Fl_Window& form, BackBufferWindow& window, int backWidth, int backHeight,
-             std::optional<VerticalBlank> blank);
+             std::optional<VerticalBlank> blank, std::unique_ptr<PictureFramebuffer> picture,
+             std::unique_ptr<ScreenCopy> screenCopy);
     ~GlDevice() override;
 
     Fl_Window* Form() const;
@@ -62,6 +65,10 @@ private:
     const int backHeight;
     // Only in full screen with vertical sync.
     std::optional<VerticalBlank> blank;
+    // Only in full screen on a software renderer: the picture is drawn once at the back buffer's
+    // size, read back, scaled into an image by nearest pixels and put on the screen by the X server.
+    std::unique_ptr<PictureFramebuffer> picture;
+    std::unique_ptr<ScreenCopy> screenCopy;
     std::shared_ptr<bool> contextAlive;
     const GlTexture* boundTexture = nullptr;
     bool inScene = false;

@@ -174,6 +174,9 @@ protected:
         AddQuad(order, 300, 100, 340, 140, 0xFFFF0000);
         AddQuad(order, 320, 100, 360, 140, 0xFF0000FF);
         AddQuad(order, 639, 479, 640, 480, White);
+        // Edges between pixel centres: the full screen shows the picture as drawn at its own size,
+        // scaled, where drawing at the screen's scale would move the edges by a screen pixel.
+        AddQuad(order, 500.25f, 300.5f, 520.75f, 330.75f, 0xFF00FFFF);
         Draw(nullptr, order);
         EXPECT_EQ(device->EndScene(), D3D_OK);
     }
@@ -404,6 +407,18 @@ TEST_F(DeviceDisplay, FullScreenLeavesAnOddRemaindersExtraRowToTheBottomBarAndCo
             "'" + self + "' --gtest_filter=DeviceDisplay.FullScreenShowsThePictureScaledWithBarsFromTheFirstFrame 2>&1");
         EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << "on a " << screen << " screen:\n" << output;
     }
+}
+
+// Once more on a server that shares no memory with its clients, as one on another machine: the
+// picture goes over the connection.
+TEST_F(DeviceDisplay, FullScreenShowsThePictureWhereTheServerSharesNoMemory)
+{
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+    PrivateDisplay display("1280x1024x24", {"-extension", "MIT-SHM"});
+    ASSERT_FALSE(display.Name().empty()) << "no Xvfb";
+    const std::string output = display.Run(
+        "'" + self + "' --gtest_filter=DeviceDisplay.FullScreenShowsThePictureScaledWithBarsFromTheFirstFrame 2>&1");
+    EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
 }
 
 TEST_F(DeviceDisplay, ReleaseTakesThePictureOffTheForm)

@@ -13,7 +13,7 @@
 
 extern char** environ;
 
-PrivateDisplay::PrivateDisplay(const std::string& screen)
+PrivateDisplay::PrivateDisplay(const std::string& screen, const std::vector<std::string>& options)
 {
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0)
@@ -28,6 +28,7 @@ PrivateDisplay::PrivateDisplay(const std::string& screen)
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<std::string> arguments = {
         "Xvfb", "-displayfd", std::to_string(numberOut), "-noreset", "-screen", "0", screen, "-nolisten", "tcp"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
