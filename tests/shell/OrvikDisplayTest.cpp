@@ -24,7 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/shell/support/WindowClose.h"
+#include "tests/support/WindowClose.h"
 #include "tests/support/LockHolder.h"
 #include "tests/support/PrivateDisplay.h"
 #include "tests/support/ProgramSpawn.h"

@@ -22,6 +22,7 @@
 #include "tests/support/PrivateDisplay.h"
 #include "tests/support/ProgramSpawn.h"
 #include "tests/support/ScratchDirectory.h"
+#include "tests/support/WindowClose.h"
 #include "tests/support/WindowSearch.h"
 
 namespace {
@@ -253,15 +254,7 @@ protected:
     // event the server sent it before, so it saves what it made of them all; its exit status.
     int CloseFromTheFrame(const ScratchDirectory& run)
     {
-        XEvent message{};
-        message.xclient.type = ClientMessage;
-        message.xclient.window = window;
-        message.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        message.xclient.format = 32;
-        message.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        message.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, window, False, NoEventMask, &message);
-        XFlush(display);
+        EXPECT_TRUE(SendDeleteWindow(window, screen.Name()));
         int status = -1;
         const bool ended = Eventually(20s, [&] { return waitpid(program, &status, WNOHANG) == program; });
         EXPECT_TRUE(ended) << "the program did not close";
@@ -270,6 +263,14 @@ protected:
         program = 0;
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.Read("stderr.txt");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // The frame's place saved in the section's Left and Top.
+    static void ExpectSaved(const ScratchDirectory& run, const char* section, const Place& frame)
+    {
+        const std::string saved = run.Read("orvik.ini");
+        EXPECT_EQ(IniValue(saved, section, "Left"), std::to_string(frame.left)) << saved;
+        EXPECT_EQ(IniValue(saved, section, "Top"), std::to_string(frame.top)) << saved;
     }
 
     // Ends the program as a terminal's kill does, which it takes for a close; its exit status.
@@ -316,9 +317,7 @@ TEST_F(FramePlacement, EachProgramShowsItsFrameAtItsPlaceAndSavesThatPlace)
         Start(start.program, start.caption);
         ExpectFrameAt(start.frame);
         ASSERT_EQ(Stop(run), 0);
-        const std::string saved = run.Read("orvik.ini");
-        EXPECT_EQ(IniValue(saved, start.section, "Left"), std::to_string(start.frame.left)) << saved;
-        EXPECT_EQ(IniValue(saved, start.section, "Top"), std::to_string(start.frame.top)) << saved;
+        ExpectSaved(run, start.section, start.frame);
     }
 }
 
@@ -332,9 +331,7 @@ TEST_F(FramePlacement, TheGameSavesWhereThePlayerMovedItsFrame)
     DragFrameTo(moved);
     ExpectFrameAt(moved);
     ASSERT_EQ(Stop(run), 0);
-    const std::string saved = run.Read("orvik.ini");
-    EXPECT_EQ(IniValue(saved, "Form", "Left"), "150") << saved;
-    EXPECT_EQ(IniValue(saved, "Form", "Top"), "90") << saved;
+    ExpectSaved(run, "Form", moved);
 }
 
 TEST_F(FramePlacement, EachProgramsWindowsCarryItsNameAndClass)
@@ -370,22 +367,14 @@ TEST_F(FramePlacement, EachProgramsWindowsCarryItsNameAndClass)
     ASSERT_EQ(Stop(run), 0);
 }
 
-struct LateCase {
-    const char* program;
-    const char* caption;
-    const char* section;
-    const char* settings;
-    Place frame;
-};
-
-constexpr LateCase LateStarts[] = {
+constexpr StartCase LateStarts[] = {
     {"orvik", "^KorvaneNewVer\\.$", "Form", "[Form]\nTop=200\nLeft=300\n", {300, 200}},
     {"orvikconf", "^KorvaneConfig$", "Conf", "[Conf]\nTop=40\nLeft=30\n", {30, 40}},
 };
 
 TEST_F(FramePlacement, AWindowManagerStartedLaterGetsTheFrameAtItsPlaceWhichIsSaved)
 {
-    for (const LateCase& start : LateStarts) {
+    for (const StartCase& start : LateStarts) {
         SCOPED_TRACE(start.program);
         const ScratchDirectory run;
         run.Write("orvik.ini", start.settings);
@@ -394,9 +383,7 @@ TEST_F(FramePlacement, AWindowManagerStartedLaterGetsTheFrameAtItsPlaceWhichIsSa
         WaitUntilFramed();
         ExpectFrameAt(start.frame);
         ASSERT_EQ(Stop(run), 0);
-        const std::string saved = run.Read("orvik.ini");
-        EXPECT_EQ(IniValue(saved, start.section, "Left"), std::to_string(start.frame.left)) << saved;
-        EXPECT_EQ(IniValue(saved, start.section, "Top"), std::to_string(start.frame.top)) << saved;
+        ExpectSaved(run, start.section, start.frame);
         EndWindowManager();
     }
 }
@@ -418,9 +405,7 @@ TEST_F(FramePlacement, ThePlayersPlaceHoldsWhenTheWindowManagerIsReplaced)
     StartWindowManager(true);
     WaitUntilFramed(formerFrame);
     ASSERT_EQ(CloseFromTheFrame(run), 0);
-    const std::string saved = run.Read("orvik.ini");
-    EXPECT_EQ(IniValue(saved, "Form", "Left"), "150") << saved;
-    EXPECT_EQ(IniValue(saved, "Form", "Top"), "90") << saved;
+    ExpectSaved(run, "Form", moved);
 }
 
 }

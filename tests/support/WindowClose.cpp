@@ -1,10 +1,10 @@
-#include "tests/shell/support/WindowClose.h"
+#include "tests/support/WindowClose.h"
 
 #include <X11/Xlib.h>
 
-bool SendDeleteWindow(unsigned long window)
+bool SendDeleteWindow(unsigned long window, const std::string& name)
 {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = XOpenDisplay(name.empty() ? nullptr : name.c_str());
     if (display == nullptr)
         return false;
     XEvent event{};
