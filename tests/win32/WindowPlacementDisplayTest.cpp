@@ -22,13 +22,20 @@ namespace {
 // Connections stay open to the end of the program. The X server gives a client that connects the
 // ids of the last client that left, and the window services take the id of a window they saw
 // destroyed for spent: a test's windows must not take the ids of an earlier test's.
-std::vector<Display*> Clients;
+struct OpenClients {
+    std::vector<Display*> List;
+    ~OpenClients()
+    {
+        for (Display* client : List)
+            XCloseDisplay(client);
+    }
+} Clients;
 
 Display* OpenClient()
 {
     Display* client = XOpenDisplay(nullptr);
     if (client != nullptr)
-        Clients.push_back(client);
+        Clients.List.push_back(client);
     return client;
 }
 
