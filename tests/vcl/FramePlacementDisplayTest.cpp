@@ -1,6 +1,7 @@
 // Both programs under a window manager (openbox, on a display of the test's own): a form's Top and
 // Left are its frame's corner, where it starts and what it saves.
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -81,11 +82,22 @@ std::string IniValue(const std::string& text, const std::string& section, const 
     return "";
 }
 
+// Xlib's own handler ends the process, which would leave the programs the test started running.
+int FailOnXError(Display* display, XErrorEvent* error)
+{
+    char text[256];
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    ADD_FAILURE() << "X error: " << text << " (request " << static_cast<int>(error->request_code) << ", resource "
+                  << error->resourceid << ")";
+    return 0;
+}
+
 class FramePlacement : public testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_FALSE(screen.Name().empty()) << "Xvfb did not start";
+        XSetErrorHandler(FailOnXError);
         display = XOpenDisplay(screen.Name().c_str());
         ASSERT_NE(display, nullptr);
     }
@@ -98,10 +110,14 @@ protected:
             XCloseDisplay(display);
     }
 
-    // Starts openbox and waits until it has taken the display; with replace, in place of the one
-    // running, which leaves once the new one takes over.
+    // Starts openbox and waits until it manages windows; with replace, in place of the one running,
+    // which leaves once the new one takes over. openbox names itself on the display before it reads
+    // the requests waiting for it, and a program that maps its window in between may wait for good
+    // (openbox 3.6 keeps such a request in its own queue until the next event comes): the command it
+    // runs at the end of its start-up tells when it has got that far.
     void StartWindowManager(bool replace = false)
     {
+        const std::filesystem::path started = home.Path() / ("started-" + std::to_string(++windowManagerStarts));
         const std::string config = "XDG_CONFIG_HOME=" + (home.Path() / "config").string();
         const std::string cache = "XDG_CACHE_HOME=" + (home.Path() / "cache").string();
         std::vector<std::string> environment = EnvironmentWith({"DISPLAY=" + screen.Name(), config, cache});
@@ -113,9 +129,11 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::string startup = "touch " + started.string();
         char name[] = "openbox";
-        char option[] = "--replace";
-        char* argv[] = {name, replace ? option : nullptr, nullptr};
+        char startupOption[] = "--startup";
+        char replaceOption[] = "--replace";
+        char* argv[] = {name, startupOption, startup.data(), replace ? replaceOption : nullptr, nullptr};
         const pid_t previous = windowManager;
         const int spawned = posix_spawnp(&windowManager, name, &actions, nullptr, argv, variables.data());
         posix_spawn_file_actions_destroy(&actions);
@@ -124,8 +142,9 @@ protected:
             ASSERT_TRUE(Eventually(20s, [&] { return waitpid(previous, nullptr, WNOHANG) == previous; }))
                 << "the window manager running did not give way";
         }
-        ASSERT_TRUE(Eventually(20s, [&] { return WindowManagerRuns(display, DefaultRootWindow(display)); }))
-            << "openbox did not take the display";
+        ASSERT_TRUE(Eventually(20s, [&] {
+            return std::filesystem::exists(started) && WindowManagerRuns(display, DefaultRootWindow(display));
+        })) << "openbox did not take the display";
     }
 
     void EndWindowManager() { End(windowManager, 10s); }
@@ -285,6 +304,7 @@ protected:
     ScratchDirectory home;
     Display* display = nullptr;
     pid_t windowManager = 0;
+    int windowManagerStarts = 0;
     pid_t program = 0;
     Window window = None;
 };
