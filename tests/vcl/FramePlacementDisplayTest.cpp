@@ -117,7 +117,8 @@ protected:
     // runs at the end of its start-up tells when it has got that far.
     void StartWindowManager(bool replace = false)
     {
-        const std::filesystem::path started = home.Path() / ("started-" + std::to_string(++windowManagerStarts));
+        const std::filesystem::path started = home.Path() / "started";
+        std::filesystem::remove(started);
         const std::string config = "XDG_CONFIG_HOME=" + (home.Path() / "config").string();
         const std::string cache = "XDG_CACHE_HOME=" + (home.Path() / "cache").string();
         std::vector<std::string> environment = EnvironmentWith({"DISPLAY=" + screen.Name(), config, cache});
@@ -304,7 +305,6 @@ protected:
     ScratchDirectory home;
     Display* display = nullptr;
     pid_t windowManager = 0;
-    int windowManagerStarts = 0;
     pid_t program = 0;
     Window window = None;
 };
