@@ -29,6 +29,9 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner)
     RadioGroup2->SetItemIndex(FPS);
     Romcheck = ini.ReadBool("Boot", "Romcheck", true);
     CheckBox1->SetChecked(Romcheck);
+    if (const std::string why = ini.ReadFailure(); !why.empty())
+        std::fprintf(stderr, "orvikconf: %s could not be read (%s): the dialog shows the default settings and leaves the file as it is\n",
+                     SettingsFile, why.c_str());
     // A lost display ends the dialog as a close does, but a failed save can only be told on stderr.
     Application->OnDisplayLost = [this](TObject*, const std::string&) {
         try {

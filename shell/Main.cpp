@@ -35,6 +35,18 @@ std::string FailedSave(const Exception& exception)
     return "not all the settings were saved: " + exception.Message;
 }
 
+// A settings file that is there but could not be read: said on stderr and in the log.
+void ReportUnreadSettings()
+{
+    const std::string why = TIniFile(SettingsFile).ReadFailure();
+    if (why.empty())
+        return;
+    const std::string text = std::string(SettingsFile) + " could not be read (" + why +
+        "): the game runs on the default settings and leaves the file as it is";
+    std::fprintf(stderr, "orvik: %s\n", text.c_str());
+    DebugLog::Line(" [ERR] " + text);
+}
+
 TMenuItem* NewMenuItem(TPopupMenu* menu, const char* caption)
 {
     auto* item = new TMenuItem(menu);
@@ -75,6 +87,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner)
     PopupMenu1->SetAutoPopup(WindowMode);
     timeBeginPeriod(1);
     DebugLog::Open();
+    ReportUnreadSettings();
     TalWin::twInitialize();
     TalX::txInitializeX(Handle(), WindowMode, NoVSync);
     TalX::txInitializeTexture(static_cast<int>(TextureSlotTable.size()));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -14,62 +13,52 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/vcl/MachineLock.h"
+#include "platform/win32/Descriptor.h"
 #include "platform/win32/RegularFile.h"
+
+int (*SaveLockCall)(int descriptor, int operation) = flock;
+std::chrono::milliseconds LongestIdleLock = std::chrono::seconds(5);
 
 namespace {
 
 // The system follows at most this many links in a row.
 constexpr int MostLinks = 40;
 constexpr mode_t NewFileMode = 0644;
-// A save holds its lock without changing its files only while it reads and edits the file: about a
-// second for 50 MB.
-constexpr auto LongestIdleLock = std::chrono::seconds(5);
 constexpr auto Poll = std::chrono::milliseconds(5);
 
 // Why a step of a save did not go through, in the words of the save's message; empty when it did.
 using Why = std::string;
 
-// An open file, closed once, when its owner lets go of it.
-class Descriptor {
-public:
-    Descriptor() = default;
-    // Opens the name; Open() tells whether it did, `error` why not.
-    Descriptor(const std::filesystem::path& name, int flags, int& error)
-        : number(open(name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600))
-    {
-        error = number < 0 ? errno : 0;
-    }
-    Descriptor(Descriptor&& other) noexcept : number(std::exchange(other.number, -1)) {}
-    // The descriptor held before goes with `other`.
-    Descriptor& operator=(Descriptor&& other) noexcept
-    {
-        std::swap(number, other.number);
-        return *this;
-    }
-    ~Descriptor()
-    {
-        if (number >= 0)
-            close(number);
-    }
-
-    int Get() const { return number; }
-    bool Open() const { return number >= 0; }
-    // Closes it now: its locks go with it.
-    void Close() { *this = Descriptor(); }
-
-private:
-    int number = -1;
-};
+// Opens the name itself, never a file it links to; `error` says why not.
+Descriptor OpenName(const std::filesystem::path& name, int flags, int& error)
+{
+    Descriptor file(open(name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    error = file.Open() ? 0 : errno;
+    return file;
+}
 
 Why Named(const std::filesystem::path& file, int error)
 {
     return file.string() + ": " + std::strerror(error);
 }
 
+// "5", "0.25": the idle limit in seconds.
+std::string Seconds(std::chrono::milliseconds span)
+{
+    const auto milliseconds = span.count();
+    std::string text = std::to_string(milliseconds / 1000);
+    if (milliseconds % 1000 != 0) {
+        std::string fraction = std::to_string(1000 + milliseconds % 1000).substr(1);
+        fraction.erase(fraction.find_last_not_of('0') + 1);
+        text += "." + fraction;
+    }
+    return text;
+}
+
 Why LockedTooLong(const std::filesystem::path& file)
 {
-    return file.string() + " has been locked by another process for " +
-        std::to_string(std::chrono::seconds(LongestIdleLock).count()) + " seconds";
+    return file.string() + " has been locked by another process for " + Seconds(LongestIdleLock) + " seconds";
 }
 
 Why Swapped(const std::filesystem::path& temporary)
@@ -89,6 +78,13 @@ std::filesystem::path LinkTarget(std::filesystem::path path)
         path = next.is_absolute() ? next : path.parent_path() / next;
     }
     return path;
+}
+
+std::filesystem::path TemporaryOf(const std::filesystem::path& target)
+{
+    std::filesystem::path temporary = target;
+    temporary += ".saving";
+    return temporary;
 }
 
 // Whether the name itself (not a file it links to) names the open file.
@@ -114,9 +110,7 @@ bool NoReplacementBeside(int error)
     return error == EACCES || error == EPERM || error == EROFS || error == EBUSY || error == EXDEV;
 }
 
-enum class Lock { Taken, Held, None };
-
-// Rule 1 of the header. EAGAIN is EWOULDBLOCK here.
+// Rule 2 of the header. EAGAIN is EWOULDBLOCK here.
 Lock TryLock(const Descriptor& file, int operation)
 {
     for (;;) {
@@ -127,22 +121,45 @@ Lock TryLock(const Descriptor& file, int operation)
     }
 }
 
-// Tells when a file has gone LongestIdleLock without a change.
-// A file gone reads as no identity, all 0.
-struct IdleWatch {
-    FileIdentity seen;
-    std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now();
+// A file's identity, by its name or an open descriptor: all 0 when it is gone.
+template <class File>
+FileIdentity Seen(const File& file)
+{
+    return IdentityOf(file).value_or(FileIdentity{});
+}
 
-    bool RestedTooLong(const std::optional<FileIdentity>& now)
+// Tells when the identities it is shown have gone LongestIdleLock without a change.
+template <class State>
+class IdleWatch {
+public:
+    bool RestedTooLong(const State& now)
     {
         const auto time = std::chrono::steady_clock::now();
-        if (now.value_or(FileIdentity{}) != seen) {
-            seen = now.value_or(FileIdentity{});
+        if (now != seen) {
+            seen = now;
             since = time;
         }
         return time - since >= LongestIdleLock;
     }
+
+private:
+    State seen{};
+    std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now();
 };
+
+// Rule 1 of the header: this machine's lock on the file, waited for while its holder changes the file
+// or its temporary file.
+Why TakeMachineLock(MachineLock& lock, const std::filesystem::path& target)
+{
+    const std::filesystem::path temporary = TemporaryOf(target);
+    IdleWatch<std::pair<FileIdentity, FileIdentity>> watch;
+    while (lock.TryTake() == Lock::Held) {
+        if (watch.RestedTooLong({Seen(target), Seen(temporary)}))
+            return LockedTooLong(target);
+        std::this_thread::sleep_for(Poll);
+    }
+    return "";
+}
 
 // Opens the name and locks the file, shared to read it and exclusive to write it, until the
 // descriptor goes, or goes on without a lock where the mount has none; opens the name again when
@@ -151,14 +168,14 @@ Why OpenLocked(const std::filesystem::path& name, int flags, Descriptor& file, i
 {
     const int operation = (flags & O_ACCMODE) == O_RDONLY ? LOCK_SH : LOCK_EX;
     for (;;) {
-        file = Descriptor(name, flags, error);
+        file = OpenName(name, flags, error);
         if (!file.Open())
             return "";
         // A holder that changes the file or lets go of it is a save at work, waited for however long
         // it takes.
-        IdleWatch watch;
+        IdleWatch<FileIdentity> watch;
         while (TryLock(file, operation) == Lock::Held && SameFile(file, name)) {
-            if (watch.RestedTooLong(IdentityOf(file.Get()))) {
+            if (watch.RestedTooLong(Seen(file.Get()))) {
                 if ((flags & O_CREAT) != 0)
                     RemoveOurs(file, name);
                 file.Close();
@@ -179,28 +196,47 @@ Why LockFile(const std::filesystem::path& name, int access, Descriptor& file)
     return file.Open() || !why.empty() || error == ENOENT ? why : std::strerror(error);
 }
 
-// Rule 2 of the header: empties the temporary name for a new file of ours. `refused` when the folder
-// does not let us remove what is there.
+// In a sticky folder only the file's owner, the folder's and the superuser may remove a file.
+bool NotOursToRemove(const std::filesystem::path& name, const struct stat& file)
+{
+    struct stat folder {};
+    const uid_t user = geteuid();
+    return user != 0 && file.st_uid != user && stat(FolderOf(name).c_str(), &folder) == 0 &&
+        (folder.st_mode & S_ISVTX) != 0 && folder.st_uid != user;
+}
+
+// Rule 3 of the header: empties the temporary name for a new file of ours. `refused` when the folder
+// does not let us remove what is there (rule 5).
 Why ClearTemporaryName(const std::filesystem::path& temporary, bool& refused)
 {
-    IdleWatch watch;
+    IdleWatch<FileIdentity> watch;
     for (;;) {
         struct stat status {};
         if (lstat(temporary.c_str(), &status) != 0)
             return errno == ENOENT ? "" : Named(temporary, errno);
         if (S_ISDIR(status.st_mode))
             return Named(temporary, EISDIR);
+        if (NotOursToRemove(temporary, status)) {
+            refused = true;
+            return Named(temporary, EPERM);
+        }
         Descriptor leftover;
         Lock lock = Lock::Taken;
         if (S_ISREG(status.st_mode)) {
-            // Open for writing, as NFS grants an exclusive lock only to a writer; never written through.
+            // Open for writing, as NFS grants an exclusive lock only to a writer, and never written
+            // through; another user's, which we may not write, is tested shared through a reader.
             int error = 0;
-            leftover = Descriptor(temporary, O_WRONLY, error);
-            lock = leftover.Open() ? TryLock(leftover, LOCK_EX) : Lock::None;
+            int operation = LOCK_EX;
+            leftover = OpenName(temporary, O_WRONLY, error);
+            if (error == EACCES || error == EPERM) {
+                operation = LOCK_SH;
+                leftover = OpenName(temporary, O_RDONLY, error);
+            }
+            lock = leftover.Open() ? TryLock(leftover, operation) : Lock::None;
             if (error == ENOENT || (leftover.Open() && !SameFile(leftover, temporary)))
                 continue;
         }
-        if (lock != Lock::Taken && !watch.RestedTooLong(IdentityOf(temporary))) {
+        if (lock != Lock::Taken && !watch.RestedTooLong(Seen(temporary))) {
             std::this_thread::sleep_for(Poll);
             continue;
         }
@@ -276,7 +312,7 @@ mode_t NewMode()
 }
 
 // The edit of the file locked at `file` (none: there is no file), read again only when it has changed
-// since `current`, and then through that descriptor (rule 4 of the header). `unchanged` when the edit
+// since `current`, and then through that descriptor (rule 2 of the header). `unchanged` when the edit
 // leaves the file as it is.
 Why Edit(const std::filesystem::path& target, const Descriptor& file, RegularFile& current, Splice& splice,
          bool& unchanged, const std::function<Splice(std::string_view)>& edit)
@@ -317,17 +353,55 @@ Why Fill(const Descriptor& file, const std::filesystem::path& temporary, const s
     return "";
 }
 
+// Rule 6 of the header: a rename is on disk once its folder is. A folder that we may not open, or
+// whose file system cannot sync a folder (EINVAL), is left to the system.
+Why SyncFolder(const std::filesystem::path& file)
+{
+    const std::filesystem::path folder = FolderOf(file);
+    const Descriptor directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!directory.Open() || fsync(directory.Get()) == 0 || errno == EINVAL)
+        return "";
+    return Named(folder, errno);
+}
+
 // Puts the filled temporary file in the file's place. `refused` when the file cannot be renamed over
 // (rule 5 of the header).
 Why TakePlace(const std::filesystem::path& temporary, const std::filesystem::path& target, bool& refused)
 {
-    if (rename(temporary.c_str(), target.c_str()) == 0)
-        return "";
-    refused = NoReplacementBeside(errno);
-    return Named(temporary, errno);
+    if (rename(temporary.c_str(), target.c_str()) != 0) {
+        refused = NoReplacementBeside(errno);
+        return Named(temporary, errno);
+    }
+    return SyncFolder(target);
 }
 
-// Rule 3 of the header, after a swap: a whole copy of the old file is renamed over what was swapped
+// Rule 4 of the header, before a rename: the temporary name still names our file. A link or other
+// file that is not a regular file swapped in for ours goes, as it would lead the next save elsewhere.
+Why StillOurs(const Descriptor& ours, const std::filesystem::path& temporary)
+{
+    if (SameFile(ours, temporary))
+        return "";
+    struct stat status {};
+    if (lstat(temporary.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+        unlink(temporary.c_str());
+    return Swapped(temporary);
+}
+
+// Rule 4 of the header, before the save's rename: our file still at the temporary name, and the file
+// read (`replaced`; none when there was no file) still at the file's.
+Why StillAsRead(const Descriptor& ours, const std::filesystem::path& temporary, const Descriptor& replaced,
+                const std::filesystem::path& target)
+{
+    if (const Why why = StillOurs(ours, temporary); !why.empty())
+        return why + "; the file was left as it was";
+    struct stat status {};
+    const bool none = lstat(target.c_str(), &status) != 0 && errno == ENOENT;
+    if (replaced.Open() ? !SameFile(replaced, target) : !none)
+        return target.string() + " was replaced by another process during the save; it was left as it is";
+    return "";
+}
+
+// Rule 4 of the header, after a swap: a whole copy of the old file is renamed over what was swapped
 // in. Says what is in the file's place.
 std::string PutOldBack(const std::filesystem::path& target, const std::filesystem::path& temporary,
                        const std::optional<struct stat>& old, const RegularFile& current)
@@ -340,6 +414,8 @@ std::string PutOldBack(const std::filesystem::path& target, const std::filesyste
         Why why = MakeTemporary(temporary, copy, refused);
         if (why.empty())
             why = Fill(copy, temporary, old, current, Splice{});
+        if (why.empty())
+            why = StillOurs(copy, temporary);
         if (why.empty())
             why = TakePlace(temporary, target, refused);
         if (why.empty() && !SameFile(copy, target))
@@ -438,8 +514,6 @@ std::string WriteInPlace(const std::filesystem::path& target, RegularFile& curre
 
 }
 
-int (*SaveLockCall)(int descriptor, int operation) = flock;
-
 std::string ReplaceFile(const std::filesystem::path& name, RegularFile& current,
                         const std::function<Splice(std::string_view)>& edit)
 {
@@ -449,11 +523,15 @@ std::string ReplaceFile(const std::filesystem::path& name, RegularFile& current,
     if (permission != 0 && permission != ENOENT)
         return std::strerror(permission);
     const bool exists = permission == 0;
-    std::filesystem::path temporary = target;
-    temporary += ".saving";
+    const std::filesystem::path temporary = TemporaryOf(target);
+    // Held to the end, the write in place included.
+    MachineLock machine(target);
+    Why why = TakeMachineLock(machine, target);
+    if (!why.empty())
+        return why;
     Descriptor ours;
     bool refused = false;
-    Why why = MakeTemporary(temporary, ours, refused);
+    why = MakeTemporary(temporary, ours, refused);
     if (!ours.Open())
         return exists && refused ? WriteInPlace(target, current, edit) : why;
     // Locked until the new file has been checked in its place.
@@ -472,6 +550,8 @@ std::string ReplaceFile(const std::filesystem::path& name, RegularFile& current,
     if (why.empty() && !unchanged)
         why = Fill(ours, temporary, old, current, splice);
     if (why.empty() && !unchanged)
+        why = StillAsRead(ours, temporary, replaced, target);
+    if (why.empty() && !unchanged)
         why = TakePlace(temporary, target, refused);
     if (why.empty() && !unchanged && !SameFile(ours, target))
         why = Swapped(temporary) + "; " + PutOldBack(target, temporary, old, current);
@@ -484,4 +564,39 @@ std::string ReplaceFile(const std::filesystem::path& name, RegularFile& current,
     ours.Close();
     replaced.Close();
     return exists && refused ? WriteInPlace(target, current, edit) : why;
+}
+
+RegularFile ReadBetweenSaves(const std::filesystem::path& name, std::string& why)
+{
+    why.clear();
+    const std::filesystem::path target = LinkTarget(name);
+    struct stat status {};
+    if (stat(target.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return ReadRegularFile(target);
+    MachineLock machine(target);
+    why = TakeMachineLock(machine, target);
+    IdleWatch<FileIdentity> watch;
+    int error = 0;
+    while (why.empty()) {
+        Descriptor file;
+        why = OpenLocked(target, O_RDONLY, file, error);
+        if (!why.empty())
+            break;
+        if (!file.Open() && error == ENOENT)
+            return RegularFile{FileRead::Missing, ENOENT, {}, {}};
+        if (file.Open()) {
+            RegularFile read = ReadRegularFile(file.Get());
+            if (read.Result == FileRead::Read)
+                return read;
+            error = read.Error;
+        }
+        // No wait gives us the right to read a file whose mode does not.
+        const bool forbidden =
+            error == EACCES && !file.Open() && faccessat(AT_FDCWD, target.c_str(), R_OK, AT_EACCESS) != 0;
+        if (forbidden || watch.RestedTooLong(Seen(target)))
+            why = std::strerror(error);
+        else
+            std::this_thread::sleep_for(Poll);
+    }
+    return RegularFile{FileRead::Failed, error, {}, {}};
 }

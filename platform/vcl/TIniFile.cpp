@@ -4,7 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/vcl/Exception.h"
 #include "platform/vcl/FileReplacement.h"
@@ -227,6 +230,24 @@ std::optional<double> ParseFloat(std::string_view text)
     return value;
 }
 
+// The files this process could not read, by their path from the root (a name read in one folder
+// is not the same name in another), and why: it runs on their defaults, and none of its values goes
+// over them.
+std::vector<std::pair<std::filesystem::path, std::string>> UnreadFiles;
+
+std::filesystem::path FromRoot(const std::string& name)
+{
+    std::error_code error;
+    return std::filesystem::absolute(name, error);
+}
+
+const std::string* Unread(const std::string& name)
+{
+    const auto found =
+        std::ranges::find(UnreadFiles, FromRoot(name), &std::pair<std::filesystem::path, std::string>::first);
+    return found == UnreadFiles.end() ? nullptr : &found->second;
+}
+
 std::string FormatFloat(double value)
 {
     char buffer[64];
@@ -248,8 +269,14 @@ TIniFile::TIniFile(std::string fileName) : fileName(std::move(fileName)) {}
 
 std::optional<std::string> TIniFile::ReadString(const std::string& section, const std::string& key) const
 {
-    if (!StillOnDisk(file, fileName))
-        file = ReadRegularFile(fileName);
+    if (Unread(fileName) != nullptr)
+        return std::nullopt;
+    if (!StillOnDisk(file, fileName)) {
+        std::string why;
+        file = ReadBetweenSaves(fileName, why);
+        if (!why.empty())
+            UnreadFiles.emplace_back(FromRoot(fileName), why);
+    }
     if (file.Result != FileRead::Read)
         return std::nullopt;
     const auto line = IniText(file.Text()).Find(section, key).keyLine;
@@ -258,8 +285,16 @@ std::optional<std::string> TIniFile::ReadString(const std::string& section, cons
     return std::string(Unquote(Trim(line->text.substr(line->text.find('=') + 1))));
 }
 
+std::string TIniFile::ReadFailure() const
+{
+    const std::string* why = Unread(fileName);
+    return why != nullptr ? *why : "";
+}
+
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value)
 {
+    if (const std::string* why = Unread(fileName))
+        throw Exception("Unable to write to " + fileName + ": it could not be read (" + *why + "), so it is left as it is");
     const std::string failure = ReplaceFile(fileName, file, [&](std::string_view content) {
         return IniText(content).With(section, key, value);
     });

@@ -160,3 +160,8 @@ bool StillOnDisk(const RegularFile& file, const std::filesystem::path& name)
 {
     return file.Result == FileRead::Read && IdentityOf(name) == file.Identity;
 }
+
+std::filesystem::path FolderOf(const std::filesystem::path& name)
+{
+    return name.has_parent_path() ? name.parent_path() : std::filesystem::path(".");
+}

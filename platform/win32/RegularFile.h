@@ -58,3 +58,6 @@ std::optional<FileIdentity> IdentityOf(const std::filesystem::path& name);
 
 // True when a file read is still what the name holds on disk, so it need not be read again.
 bool StillOnDisk(const RegularFile& file, const std::filesystem::path& name);
+
+// The folder that holds the name: "." for a bare name.
+std::filesystem::path FolderOf(const std::filesystem::path& name);

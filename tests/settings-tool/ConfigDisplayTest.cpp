@@ -14,6 +14,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "platform/vcl/MachineLock.h"
 #include "platform/vcl/TIniFile.h"
 #include "tests/support/PrivateDisplay.h"
 #include "tests/support/ProgramSpawn.h"
@@ -195,6 +196,27 @@ TEST_F(SettingsTool, ASaveThatFailsAfterAStopSignalShowsNoBoxAndEndsWithAFailure
             "orvikconf: not all the settings were saved: Unable to write to ./orvik.ini: Permission denied\n");
         EXPECT_EQ(scratch.Read("orvik.ini"), original);
     }
+}
+
+// Settings held by a save that stalls keep the dialog's start from reading them: it says so, shows
+// the defaults, and at its close writes none of them over the file.
+TEST_F(SettingsTool, SettingsItCannotReadAreSaidAndLeftAsTheyAre)
+{
+    const ScratchDirectory scratch;
+    const std::string original = "[Screen]\nWindowMode=0\n";
+    scratch.Write("orvik.ini", original);
+    MachineLock stalled(scratch.Path() / "orvik.ini");
+    ASSERT_EQ(stalled.TryTake(), Lock::Taken);
+    Start();
+    ASSERT_TRUE(SendStopSignal(pid, {SIGTERM, 1}));
+    ASSERT_EQ(ExitStatus(), 1);
+    const std::string why = "./orvik.ini has been locked by another process for 5 seconds";
+    EXPECT_EQ(scratch.Read("stderr.txt"),
+              "orvikconf: ./orvik.ini could not be read (" + why +
+                  "): the dialog shows the default settings and leaves the file as it is\n"
+                  "orvikconf: not all the settings were saved: Unable to write to ./orvik.ini: it could not be read (" +
+                  why + "), so it is left as it is\n");
+    EXPECT_EQ(scratch.Read("orvik.ini"), original);
 }
 
 // The display lost under the open dialog, on an X server of the test's own: the server ends, or

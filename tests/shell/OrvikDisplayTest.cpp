@@ -24,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/vcl/MachineLock.h"
 #include "tests/support/WindowClose.h"
 #include "tests/support/LockHolder.h"
 #include "tests/support/PrivateDisplay.h"
@@ -564,7 +565,9 @@ TEST_F(Orvik, RunsWhateverItsStandardDescriptorsAndLogAre)
 
 // A settings file that cannot be replaced: the save at exit says why, the program ends with a
 // failure status and the file stays as it was. The superuser may write any file, but not one whose
-// mode makes it read-only. A lock that another process never lets go is waited for a few seconds.
+// mode makes it read-only. A lock that another process never lets go is waited for a few seconds;
+// one held on the settings themselves by a save that stalls keeps the start from reading them: the
+// game says so, runs on the defaults and writes none of them over the file.
 TEST_F(Orvik, ReportsSettingsThatCannotBeSavedAndEndsWithAFailure)
 {
     LinkAssets();
@@ -572,6 +575,9 @@ TEST_F(Orvik, ReportsSettingsThatCannotBeSavedAndEndsWithAFailure)
     const fs::path saving = scratch.Path() / "orvik.ini.saving";
     std::optional<LockHolder> holder;
     std::optional<FileSizeLimit> limit;
+    std::optional<MachineLock> stalled;
+    const std::string unread = "./orvik.ini could not be read (./orvik.ini has been locked by another process for 5 "
+                               "seconds): the game runs on the default settings and leaves the file as it is";
     std::string large = "[Etc]\nHiScore=5\n[Pad]\n";
     for (int key = 0; large.size() < 1'400'000; ++key)
         large += "Key" + std::to_string(key) + "=1\n";
@@ -607,10 +613,23 @@ TEST_F(Orvik, ReportsSettingsThatCannotBeSavedAndEndsWithAFailure)
              limit.emplace(1'024'000);
          },
          "./orvik.ini.saving: File too large", [&] { return scratch.Read("orvik.ini") == large; }},
+        {"settings held by a save that stalls",
+         [&] {
+             scratch.Write("orvik.ini", "[Etc]\nHiScore=5\n");
+             stalled.emplace(ini);
+             ASSERT_EQ(stalled->TryTake(), Lock::Taken);
+         },
+         "it could not be read (./orvik.ini has been locked by another process for 5 seconds), so it is left as it is",
+         [&] {
+             return scratch.Read("orvik.ini") == "[Etc]\nHiScore=5\n" &&
+                 scratch.Read("stderr.txt").starts_with("orvik: " + unread + "\n") &&
+                 scratch.Read("korvane.log").find("\n [ERR] " + unread + "\n") != std::string::npos;
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         holder.reset();
+        stalled.reset();
         fs::remove_all(ini);
         fs::remove(saving);
         c.make();

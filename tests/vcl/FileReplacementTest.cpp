@@ -3,16 +3,21 @@
 // file, a file-size limit, and the lock rules of other file systems.
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -36,13 +41,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every read, write, rename and unlink of this test program goes through the definitions at the end
-// of this file, which pass it on to the C library. A child process that sets these makes a read or
-// write of a regular file fail, as on CIFS, where locks are mandatory, while a lock is held on the
-// file through another open file than the descriptor's; or it looks at the files after each call.
+// Every read, write, pread, pwrite, fsync, rename and unlink of this test program goes through the
+// definitions at the end of this file, which pass it on to the C library. A child process that sets
+// these makes a read or write of a regular file fail, as on CIFS, where locks are mandatory, while a
+// lock is held on the file through another open file than the descriptor's; makes the sync of a
+// folder fail as on a file system that cannot sync one; or looks at the files before and after each
+// call (the descriptor is -1 for the calls that take names).
 bool MandatoryLocks = false;
-std::function<void(std::string_view call)> AfterEachCall;
-bool InAfterEachCall = false;
+bool NoFolderSync = false;
+using Hook = std::function<void(std::string_view call, int descriptor)>;
+Hook BeforeEachCall;
+Hook AfterEachCall;
+bool InHook = false;
 
 template <class Function>
 Function* Next(const char* name)
@@ -69,9 +79,10 @@ std::optional<std::string> TextOf(const char* name)
     return text;
 }
 
-// Whether a lock is held on the descriptor's file through another open file, in this process or
-// another.
-bool LockedElsewhere(int descriptor)
+// Whether a lock held on the descriptor's file through another open file, in this process or
+// another, keeps this call out, as a byte-range lock of SMB does: an exclusive one every read and
+// write, a shared one every write.
+bool LockedElsewhere(int descriptor, bool writing)
 {
     struct stat status {};
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
@@ -80,32 +91,46 @@ bool LockedElsewhere(int descriptor)
     const std::string fd = std::to_string(descriptor);
     if (TextOf(("/proc/self/fdinfo/" + fd).c_str()).value_or("").find("lock:") != std::string::npos)
         return false;
-    // A lock held anywhere else keeps a fresh open file of the same file from an exclusive lock.
+    // A lock held anywhere else that would keep this call out keeps a fresh open file of the same
+    // file from the matching lock.
     const int fresh = open(("/proc/self/fd/" + fd).c_str(), O_RDONLY | O_CLOEXEC);
-    const bool locked = fresh >= 0 && flock(fresh, LOCK_EX | LOCK_NB) != 0;
+    const bool locked = fresh >= 0 && flock(fresh, (writing ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0;
     if (fresh >= 0)
         close(fresh);
     return locked;
 }
 
+void RunHook(const Hook& hook, std::string_view call, int descriptor)
+{
+    if (!hook)
+        return;
+    const int error = errno;
+    InHook = true;
+    hook(call, descriptor);
+    InHook = false;
+    errno = error;
+}
+
 template <class Call>
 auto Intercepted(std::string_view name, int descriptor, Call call)
 {
-    if (InAfterEachCall)
+    if (InHook)
         return call();
-    if (MandatoryLocks && descriptor >= 0 && LockedElsewhere(descriptor)) {
+    RunHook(BeforeEachCall, name, descriptor);
+    const bool io = descriptor >= 0 && name != "fsync";
+    if (MandatoryLocks && io && LockedElsewhere(descriptor, name.ends_with("write"))) {
         errno = EACCES;
         return decltype(call())(-1);
     }
     const auto result = call();
-    if (AfterEachCall) {
-        const int error = errno;
-        InAfterEachCall = true;
-        AfterEachCall(name);
-        InAfterEachCall = false;
-        errno = error;
-    }
+    RunHook(AfterEachCall, name, descriptor);
     return result;
+}
+
+bool IsFolder(int descriptor)
+{
+    struct stat status {};
+    return fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 // Runs a save in a child process that is killed while it writes.
@@ -178,6 +203,23 @@ public:
     }
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
+    // A child whose result nobody waited for is ended.
+    ~Child()
+    {
+        if (pid <= 0)
+            return;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        close(from);
+    }
+
+    // Waits until the child has stopped itself, true when it has.
+    bool Stopped()
+    {
+        int status = 0;
+        return waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
+    }
+    void Continue() { kill(pid, SIGCONT); }
 
     std::string Result()
     {
@@ -188,98 +230,17 @@ public:
         close(from);
         int status = 0;
         if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            text += "(the child did not end well)";
+            text += Died;
+        pid = -1;
         return text;
     }
+
+    static constexpr const char* Died = "(the child did not end well)";
 
 private:
     pid_t pid = -1;
     int from = -1;
 };
-
-// Reads the file by name over and over, in a process of its own, until stopped: a reader must find a
-// whole file at every moment of a save.
-class NameWatcher {
-public:
-    explicit NameWatcher(const char* name)
-    {
-        void* memory = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED)
-            throw std::runtime_error("no shared memory for the watcher");
-        shared = new (memory) Shared{};
-        pid = fork();
-        if (pid == 0) {
-            while (shared->stop.load() == 0) {
-                const std::optional<std::string> text = TextOf(name);
-                if (!text || text->empty()) {
-                    std::snprintf(shared->found, sizeof shared->found, " (a reader found %s at %s)",
-                                  text ? "an empty file" : "no file", name);
-                    break;
-                }
-            }
-            _exit(0);
-        }
-    }
-    NameWatcher(const NameWatcher&) = delete;
-    NameWatcher& operator=(const NameWatcher&) = delete;
-    ~NameWatcher() { munmap(shared, sizeof(Shared)); }
-
-    // What it found, empty when every read found a whole file.
-    std::string Stop()
-    {
-        shared->stop.store(1);
-        if (pid > 0)
-            waitpid(pid, nullptr, 0);
-        pid = -1;
-        return shared->found;
-    }
-
-private:
-    struct Shared {
-        std::atomic<int> stop;
-        char found[128];
-    };
-    Shared* shared = nullptr;
-    pid_t pid = -1;
-};
-
-// Two processes saving the same file, many rounds, their writes slowed so that the saves overlap:
-// every write of each lands, none fails, and a reader finds the whole file at every moment.
-std::string TwoWritersAtOnce()
-{
-    constexpr int Rounds = 40;
-    constexpr int Keys = 8;
-    NameWatcher watcher("orvik.ini");
-    for (int round = 0; round < Rounds; ++round) {
-        auto writer = [round](const std::string& section) {
-            return [round, section] {
-                AfterEachCall = [](std::string_view call) {
-                    if (call == "pwrite")
-                        usleep(300);
-                };
-                try {
-                    TIniFile ini("./orvik.ini");
-                    for (int key = 0; key < Keys; ++key)
-                        ini.WriteInteger(section, "Key" + std::to_string(key), round);
-                    return std::string();
-                } catch (const Exception& exception) {
-                    return exception.Message;
-                }
-            };
-        };
-        Child first(writer("First"));
-        Child second(writer("Second"));
-        const std::string failure = first.Result() + second.Result();
-        if (!failure.empty())
-            return "round " + std::to_string(round) + ": " + failure + watcher.Stop();
-        const TIniFile ini("./orvik.ini");
-        for (const char* section : {"First", "Second"})
-            for (int key = 0; key < Keys; ++key)
-                if (ini.ReadInteger(section, "Key" + std::to_string(key), -1) != round)
-                    return "round " + std::to_string(round) + ": a write was lost" + watcher.Stop();
-    }
-    return watcher.Stop();
-}
 
 constexpr uid_t OrdinaryUser = 65534;
 
@@ -304,15 +265,16 @@ bool WriteText(const char* name, const std::string& text)
     return written;
 }
 
-// A mount namespace of this process's own, where it may mount: an ordinary user makes it inside a
-// user namespace of its own, the superuser needs none (and may make none in a chroot).
-bool OwnMountNamespace()
+// A namespace of this process's own (CLONE_NEWNS: mounts of its own; CLONE_NEWNET: another machine's
+// sockets, and with them its locks): an ordinary user makes it inside a user namespace of its own,
+// the superuser needs none (and may make none in a chroot).
+bool OwnNamespace(int kind)
 {
     if (geteuid() == 0)
-        return unshare(CLONE_NEWNS) == 0;
+        return unshare(kind) == 0;
     const uid_t user = getuid();
     const gid_t group = getgid();
-    return unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && WriteText("/proc/self/setgroups", "deny") &&
+    return unshare(CLONE_NEWUSER | kind) == 0 && WriteText("/proc/self/setgroups", "deny") &&
         WriteText("/proc/self/uid_map", std::to_string(user) + " " + std::to_string(user) + " 1") &&
         WriteText("/proc/self/gid_map", std::to_string(group) + " " + std::to_string(group) + " 1");
 }
@@ -322,7 +284,7 @@ bool OwnMountNamespace()
 std::string InSingleFileMount(const std::function<std::string()>& run)
 {
     Child child([&] {
-        if (!OwnMountNamespace())
+        if (!OwnNamespace(CLONE_NEWNS))
             return std::string("cannot make a mount namespace: ") + std::strerror(errno);
         // Keeps the mount below from the other namespaces. In a chroot the root is no mount point and
         // this fails; the unmount at the end then takes the mount away wherever it went.
@@ -383,15 +345,51 @@ std::string UnderMandatoryLocks(const std::function<std::string()>& run)
     return child.Result();
 }
 
-// The save in a child process that calls `look` after each read, write, rename and unlink.
-std::string Watched(const std::function<void(std::string_view call)>& look, const std::function<std::string()>& run)
+// The save in a child process that calls `before` and `after` around each intercepted call.
+std::string Watched(const Hook& before, const Hook& after, const std::function<std::string()>& run)
 {
     Child child([&] {
-        AfterEachCall = look;
+        BeforeEachCall = before;
+        AfterEachCall = after;
         return run();
     });
     return child.Result();
 }
+
+// The save in a child process where the folder cannot be synced.
+std::string WithoutFolderSync(const std::function<std::string()>& run)
+{
+    Child child([&] {
+        NoFolderSync = true;
+        return run();
+    });
+    return child.Result();
+}
+
+// The save in a child process that could wait for an hour on what stays unchanged: a save that waits
+// ends by the alarm, long before, and says so in its result.
+std::string WithoutWaiting(const std::function<std::string()>& run)
+{
+    Child child([&] {
+        LongestIdleLock = std::chrono::hours(1);
+        alarm(60);
+        return run();
+    });
+    return child.Result();
+}
+
+// For the time of a test, the waits for what does not change are short, and so are the tests that
+// meet them.
+class IdleLimit {
+public:
+    explicit IdleLimit(std::chrono::milliseconds limit) : saved(std::exchange(LongestIdleLock, limit)) {}
+    ~IdleLimit() { LongestIdleLock = saved; }
+    IdleLimit(const IdleLimit&) = delete;
+    IdleLimit& operator=(const IdleLimit&) = delete;
+
+private:
+    std::chrono::milliseconds saved;
+};
 
 // NFS: an exclusive lock only through a descriptor open for writing, a shared one only through a
 // descriptor open for reading.
@@ -454,6 +452,7 @@ struct SaveCase {
 
 TEST(FileReplacement, SavesWhateverIsAtTheTemporaryFileAndWhateverTheFolder)
 {
+    const IdleLimit idle(std::chrono::milliseconds(200));
     std::optional<ScratchDirectory> scratch;
     std::optional<LockHolder> holder;
     ino_t inode = 0;
@@ -468,14 +467,27 @@ TEST(FileReplacement, SavesWhateverIsAtTheTemporaryFileAndWhateverTheFolder)
     };
     // What a save killed while it wrote leaves.
     auto leftover = [&] { scratch->Write("orvik.ini.saving", "[Screen]\nFP"); };
+    auto swapForALink = [] {
+        fs::remove("orvik.ini.saving");
+        fs::create_symlink("secret", "orvik.ini.saving");
+    };
     // Swapped while the save edits, between making the temporary file and renaming it.
-    auto swappedSave = [] {
+    auto swappedWhileEdited = [&] {
         RegularFile current;
-        return ReplaceFile("./orvik.ini", current, [](std::string_view old) {
-            fs::remove("orvik.ini.saving");
-            fs::create_symlink("secret", "orvik.ini.saving");
+        return ReplaceFile("./orvik.ini", current, [&](std::string_view old) {
+            swapForALink();
             return Splice{old.size(), old.size(), "[Etc]\nHiScore=1\n"};
         });
+    };
+    // Swapped between the save's last look at the temporary file and its rename; `after` also runs
+    // after each call.
+    auto swappedAtTheRename = [&](const Hook& after) {
+        return Watched(
+            [&, first = true](std::string_view call, int) mutable {
+                if (call == "rename" && std::exchange(first, false))
+                    swapForALink();
+            },
+            after, [] { return WriteFps(2); });
     };
     const std::string swapped = "./orvik.ini.saving was replaced by another process before it took the file's place";
     auto refusedOverALeftover = [&](const char* name, int (*rules)(int, int)) {
@@ -502,9 +514,8 @@ TEST(FileReplacement, SavesWhateverIsAtTheTemporaryFileAndWhateverTheFolder)
          }},
         {"the temporary file locked by a process that never lets go", [&] { holder.emplace("orvik.ini.saving"); },
          [] { return WriteFps(2); },
-         "Unable to write to ./orvik.ini: ./orvik.ini.saving has been locked by another process for 5 seconds",
+         "Unable to write to ./orvik.ini: ./orvik.ini.saving has been locked by another process for 0.2 seconds",
          "orvik.ini", [] {}},
-        {"two processes saving at once", [] {}, TwoWritersAtOnce, "", nullptr, [] {}},
         {"a writable file in a folder that takes no new file", refusingFolder,
          [] { return AsOrdinaryUser([] { return WriteFps(2); }); }, "", "orvik.ini", writtenInPlace},
         {"a write in place that fails half-way", refusingFolder,
@@ -534,7 +545,22 @@ TEST(FileReplacement, SavesWhateverIsAtTheTemporaryFileAndWhateverTheFolder)
              EXPECT_TRUE(fs::is_directory("orvik.ini.saving"));
              fs::remove("orvik.ini.saving");
          }},
-        {"the temporary file swapped for a link before it takes the file's place",
+        {"the temporary file swapped for a link while the save edits",
+         [&] { scratch->Write("secret", "secret\n"); }, swappedWhileEdited,
+         swapped + "; the file was left as it was", "orvik.ini",
+         [&] { EXPECT_EQ(scratch->Read("secret"), "secret\n"); }},
+        {"the file replaced by another process while the save edits", [] {},
+         [] {
+             RegularFile current;
+             return ReplaceFile("./orvik.ini", current, [](std::string_view old) {
+                 std::ofstream("other.ini") << "[Other]\n";
+                 fs::rename("other.ini", "orvik.ini");
+                 return Splice{old.size(), old.size(), "[Etc]\nHiScore=1\n"};
+             });
+         },
+         "./orvik.ini was replaced by another process during the save; it was left as it is", nullptr,
+         [&] { EXPECT_EQ(scratch->Read("orvik.ini"), "[Other]\n"); }},
+        {"the temporary file swapped for a link at the rename",
          [&] {
              scratch->Write("secret", "secret\n");
              fs::permissions("orvik.ini", static_cast<fs::perms>(0640));
@@ -542,55 +568,66 @@ TEST(FileReplacement, SavesWhateverIsAtTheTemporaryFileAndWhateverTheFolder)
          [&] {
              // After every step the name holds the old file or what was swapped in, whole.
              std::string seen;
-             auto look = [&](std::string_view call) {
+             auto look = [&](std::string_view call, int) {
                  const std::optional<std::string> text = TextOf("orvik.ini");
                  if (seen.empty() && text != OldIni && text != "secret\n")
                      seen = " (after " + std::string(call) + ", ./orvik.ini held " +
                          (text ? "\"" + *text + "\"" : "no file") + ")";
              };
-             return Watched(look, [&] { return swappedSave() + seen; });
+             return swappedAtTheRename(look) + seen;
          },
-         swapped + "; the file was put back as it was", "orvik.ini",
+         "Unable to write to ./orvik.ini: " + swapped + "; the file was put back as it was", "orvik.ini",
          [&] {
              EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("orvik.ini")));
              EXPECT_EQ(fs::status("orvik.ini").permissions(), static_cast<fs::perms>(0640));
              EXPECT_EQ(scratch->Read("secret"), "secret\n");
          }},
-        {"the temporary file swapped for a link, and the file put back swapped as well",
+        {"the temporary file swapped for a link at the rename, and the file put back swapped as well",
          [&] { scratch->Write("secret", "secret\n"); },
          [&] {
              // Swapped again once the put-back's temporary file is being written, after the first rename.
-             bool renamed = false;
-             bool again = false;
-             auto look = [&](std::string_view call) {
+             return swappedAtTheRename([renamed = false, again = false](std::string_view call, int) mutable {
                  renamed = renamed || call == "rename";
                  if (renamed && !again && call == "pwrite") {
                      again = true;
                      fs::remove("orvik.ini.saving");
                      fs::create_symlink("secret", "orvik.ini.saving");
                  }
-             };
-             return Watched(look, swappedSave);
+             });
          },
-         swapped + "; the file could not be put back: " + swapped +
+         "Unable to write to ./orvik.ini: " + swapped + "; the file could not be put back: " + swapped +
              "; what took the file's place was taken away: there is no file",
          nullptr,
          [&] {
              EXPECT_FALSE(fs::exists(fs::symlink_status("orvik.ini")));
              EXPECT_EQ(scratch->Read("secret"), "secret\n");
          }},
-        {"the temporary file of a first save swapped for a link",
+        {"the temporary file of a first save swapped for a link at the rename",
          [&] {
              scratch->Write("secret", "secret\n");
              fs::remove("orvik.ini");
          },
-         swappedSave,
-         swapped + "; what took the file's place was taken away: there is no file, as before the save",
+         [&] { return swappedAtTheRename(nullptr); },
+         "Unable to write to ./orvik.ini: " + swapped +
+             "; what took the file's place was taken away: there is no file, as before the save",
          nullptr,
          [&] {
              EXPECT_FALSE(fs::exists(fs::symlink_status("orvik.ini")));
              EXPECT_EQ(scratch->Read("secret"), "secret\n");
          }},
+        {"the folder synced after the rename", [] {},
+         [] {
+             std::string said = " (no sync of the folder after the rename)";
+             auto look = [&, renamed = false](std::string_view call, int descriptor) mutable {
+                 renamed = renamed || call == "rename";
+                 if (renamed && call == "fsync" && IsFolder(descriptor))
+                     said.clear();
+             };
+             return Watched(nullptr, look, [&] { return WriteFps(2) + said; });
+         },
+         "", "orvik.ini", [] {}},
+        {"a folder that cannot be synced", [] {}, [] { return WithoutFolderSync([] { return WriteFps(2); }); }, "",
+         "orvik.ini", [] {}},
         {"an exclusive lock refused to a read-only descriptor, and a killed save's leftover", leftover,
          [] { return UnderLockRules(NfsLocks, [] { return WriteFps(2); }); }, "", "orvik.ini", [] {}},
         {"an exclusive lock refused to a read-only descriptor, and a leftover we may not open for writing",
@@ -607,8 +644,6 @@ TEST(FileReplacement, SavesWhateverIsAtTheTemporaryFileAndWhateverTheFolder)
          },
          [] { return UnderLockRules(NfsLocks, [] { return AsOrdinaryUser([] { return WriteFps(2); }); }); }, "",
          "orvik.ini", [&] { EXPECT_NE(StatusOf("orvik.ini").st_ino, inode) << "written in place"; }},
-        {"two processes saving at once, an exclusive lock only to writers", [] {},
-         [] { return UnderLockRules(NfsLocks, TwoWritersAtOnce); }, "", nullptr, [] {}},
         refusedOverALeftover("no lock service, and a killed save's leftover", Refused<ENOLCK>),
         refusedInPlace("no lock service, written in place", Refused<ENOLCK>),
         refusedOverALeftover("locks not implemented, and a killed save's leftover", Refused<ENOSYS>),
@@ -625,15 +660,6 @@ TEST(FileReplacement, SavesWhateverIsAtTheTemporaryFileAndWhateverTheFolder)
         {"mandatory locks, written in place", refusingFolder,
          [] { return UnderMandatoryLocks([] { return AsOrdinaryUser([] { return WriteFps(2); }); }); }, "",
          "orvik.ini", writtenInPlace},
-        {"two processes saving at once, mandatory locks", [] {}, [] { return UnderMandatoryLocks(TwoWritersAtOnce); },
-         "", nullptr, [] {}},
-        {"two processes saving at once, CIFS's locks", [] {},
-         [] { return UnderLockRules(CifsLocks, [] { return UnderMandatoryLocks(TwoWritersAtOnce); }); }, "", nullptr,
-         [] {}},
-        {"two processes saving at once, locks not implemented", [] {},
-         [] { return UnderLockRules(Refused<ENOSYS>, TwoWritersAtOnce); }, "", nullptr, [] {}},
-        {"two processes saving at once, no lock service", [] {},
-         [] { return UnderLockRules(Refused<ENOLCK>, TwoWritersAtOnce); }, "", nullptr, [] {}},
         {"CIFS's locks, and a killed save's leftover", leftover,
          [] { return UnderLockRules(CifsLocks, [] { return UnderMandatoryLocks([] { return WriteFps(2); }); }); }, "",
          "orvik.ini", [] {}},
@@ -686,6 +712,410 @@ TEST(FileReplacement, SavesWhateverIsAtTheTemporaryFileAndWhateverTheFolder)
     }
 }
 
+// In a shared folder (mode 1777), another user's leftover is not the player's to remove: the save
+// goes in place at once, whatever its lock tells, and leaves it there.
+TEST(FileReplacement, AnotherUsersLeftoverInAStickyFolderCostsNoWait)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs the superuser, to make the files of two other users";
+    constexpr uid_t AnotherUser = OrdinaryUser - 1;
+    for (const auto mode : {fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read,
+                            fs::perms::owner_read | fs::perms::owner_write}) {
+        SCOPED_TRACE((mode & fs::perms::others_read) != fs::perms::none ? "readable to the player"
+                                                                        : "unreadable to the player");
+        const ScratchDirectory scratch;
+        scratch.Write("orvik.ini", OldIni);
+        scratch.Write("orvik.ini.saving", "[Screen]\nFP");
+        ASSERT_EQ(chown("orvik.ini", OrdinaryUser, OrdinaryUser), 0);
+        ASSERT_EQ(chown("orvik.ini.saving", AnotherUser, AnotherUser), 0);
+        fs::permissions("orvik.ini.saving", mode);
+        fs::permissions(".", fs::perms::all | fs::perms::sticky_bit);
+        const ino_t inode = StatusOf("orvik.ini").st_ino;
+        EXPECT_EQ(WithoutWaiting([] { return AsOrdinaryUser([] { return WriteFps(2) + WriteFps(2); }); }), "");
+        EXPECT_EQ(scratch.Read("orvik.ini"), NewIni);
+        EXPECT_EQ(StatusOf("orvik.ini").st_ino, inode) << "written in place";
+        EXPECT_EQ(scratch.Read("orvik.ini.saving"), "[Screen]\nFP");
+    }
+}
+
+// A start that finds the file there but cannot read it: the file locked by a writer on another
+// machine, where the mount enforces locks that this client cannot take, or a mode that lets nobody
+// read it. It reads again while a writer may yet let go; where it still cannot read, it runs on the
+// defaults, says why, and writes nothing over the file.
+TEST(FileReplacement, AStartThatCannotReadTheFileRunsOnDefaultsAndWritesNothingOverIt)
+{
+    const std::string refused =
+        "1|Permission denied|Unable to write to ./orvik.ini: it could not be read (Permission denied), so it is left as it is";
+    // The value read, why the file could not be read, and the save's message.
+    auto start = [] {
+        const TIniFile ini("./orvik.ini");
+        const int fps = ini.ReadInteger("Screen", "FPS", 1);
+        return std::to_string(fps) + "|" + ini.ReadFailure() + "|" + WriteFps(2);
+    };
+    auto lockedElsewhere = [&] {
+        return UnderLockRules(Refused<ENOLCK>, [&] { return UnderMandatoryLocks(start); });
+    };
+    const struct {
+        const char* name;
+        std::optional<std::chrono::milliseconds> held;  // how long another machine's writer holds it
+        std::chrono::milliseconds idle;
+        std::function<std::string()> run;
+        std::string result;
+        const std::string& file;
+    } rows[] = {
+        {"locked by another machine's writer for 0.2 seconds", std::chrono::milliseconds(200),
+         std::chrono::seconds(5), lockedElsewhere, "100||", NewIni},
+        {"locked by another machine's writer that never lets go", std::chrono::hours(1),
+         std::chrono::milliseconds(200), lockedElsewhere, refused, OldIni},
+        {"a mode that lets nobody read it", std::nullopt, std::chrono::hours(1),
+         [&] { return WithoutWaiting([&] { return AsOrdinaryUser(start); }); }, refused, OldIni},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ScratchDirectory scratch;
+        scratch.Write("orvik.ini", OldIni);
+        const IdleLimit idle(row.idle);
+        std::optional<LockHolder> holder;
+        if (row.held) {
+            holder.emplace("orvik.ini");
+        } else {
+            fs::permissions(".", static_cast<fs::perms>(0755));
+            fs::permissions("orvik.ini", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
+        }
+        std::thread release([&] {
+            if (row.held && *row.held < std::chrono::minutes(1)) {
+                std::this_thread::sleep_for(*row.held);
+                holder.reset();
+            }
+        });
+        EXPECT_EQ(row.run(), row.result);
+        release.join();
+        holder.reset();
+        fs::permissions("orvik.ini", fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(scratch.Read("orvik.ini"), row.file);
+    }
+}
+
+// Two programs saving the same file, as the game and the settings dialog ending together: each reads
+// its settings at start and at its end saves its own keys and writes back the ones it read, as the
+// programs do. Every way of saving, under every lock rule, and the ways two programs meet, on one
+// machine, and on two where the mount has locks.
+enum class Way { ByRename, InPlace };
+enum class Meeting { TwoAtOnce, OneStopped, OneKilled, StartUpRead };
+
+struct LockRule {
+    const char* name;
+    int (*first)(int, int);
+    int (*second)(int, int);
+    bool mandatory;
+};
+
+constexpr LockRule LockRules[] = {
+    {"Local", flock, flock, false},
+    {"NfsRule", NfsLocks, NfsLocks, false},
+    {"CifsRule", CifsLocks, CifsLocks, true},
+    {"LocksNotImplemented", Refused<ENOSYS>, Refused<ENOSYS>, false},
+    {"NoLockService", Refused<ENOLCK>, Refused<ENOLCK>, false},
+    // A lock service that fails for one client.
+    {"NoLockServiceForOne", Refused<ENOLCK>, flock, false},
+};
+// The rules of the mounts with locks, which order the saves of two machines.
+constexpr std::size_t RulesWithLocks = 3;
+
+struct Crossing {
+    Way way;
+    LockRule rule;
+    Meeting meeting;
+    bool twoMachines;
+};
+
+std::vector<Crossing> Crossings()
+{
+    std::vector<Crossing> crossings;
+    for (const bool twoMachines : {false, true})
+        for (const Way way : {Way::ByRename, Way::InPlace})
+            for (std::size_t rule = 0; rule < (twoMachines ? RulesWithLocks : std::size(LockRules)); ++rule)
+                for (const Meeting meeting :
+                     {Meeting::TwoAtOnce, Meeting::OneStopped, Meeting::OneKilled, Meeting::StartUpRead})
+                    crossings.push_back({way, LockRules[rule], meeting, twoMachines});
+    return crossings;
+}
+
+std::string CrossingName(const Crossing& c)
+{
+    constexpr const char* Meetings[] = {"TwoAtOnce", "OneStopped", "OneKilled", "StartUpRead"};
+    return std::string(c.way == Way::ByRename ? "ByRename" : "InPlace") + "_" + c.rule.name + "_" +
+        Meetings[static_cast<int>(c.meeting)] + (c.twoMachines ? "_TwoMachines" : "");
+}
+
+constexpr int Keys = 4;
+// The lines no save changes: each read must find them all, whole.
+const std::string Kept = "[Keep]\nKey0=10\nKey1=11\nKey2=12\nKey3=13\n; a line that every save keeps\n[Screen]\nFPS=100\n";
+
+// The programs' own keys at a round, in the order the file holds them. Their lengths change from
+// round to round, so that a write in place moves every byte after them.
+std::string Section(const char* section, int value)
+{
+    std::string text;
+    text.append("[").append(section).append("]\n");
+    for (int key = 0; key < Keys; ++key)
+        text.append("Key").append(std::to_string(key)).append("=").append(std::to_string(value)).append("\n");
+    return text;
+}
+
+int ValueAt(int round)
+{
+    constexpr int Values[] = {7, 1234567, 42, 99999};
+    return Values[round % 4] + round;
+}
+
+// One program: its start-up read and its save at exit. The message of the write that failed, empty
+// when all went in.
+std::string Program(const char* section, int value)
+{
+    try {
+        const TIniFile start("./orvik.ini");
+        int read[Keys];
+        for (int key = 0; key < Keys; ++key)
+            read[key] = start.ReadInteger("Keep", "Key" + std::to_string(key), -1);
+        TIniFile ini("./orvik.ini");
+        for (int key = 0; key < Keys; ++key)
+            ini.WriteInteger(section, "Key" + std::to_string(key), value);
+        for (int key = 0; key < Keys; ++key)
+            ini.WriteInteger("Keep", "Key" + std::to_string(key), read[key]);
+        return "";
+    } catch (const Exception& exception) {
+        return exception.Message;
+    }
+}
+
+class TwoPrograms : public testing::TestWithParam<Crossing> {
+protected:
+    // The two programs' place in the cross product: the first is the one stopped or killed, or the one
+    // whose save the second starts in.
+    struct Role {
+        int (*lockCall)(int, int);
+        bool ownMachine;
+        Hook before;
+    };
+
+    // Runs `run` in a child as a program of this row: its lock rule, its machine, its user.
+    std::string InProgram(const Role& role, const std::function<std::string()>& run) const
+    {
+        const Crossing& c = GetParam();
+        if (role.ownMachine && !OwnNamespace(CLONE_NEWNET))
+            return std::string("cannot make a network namespace: ") + std::strerror(errno);
+        SaveLockCall = role.lockCall;
+        MandatoryLocks = c.rule.mandatory;
+        LongestIdleLock = Idle();
+        BeforeEachCall = role.before;
+        return c.way == Way::InPlace ? AsOrdinaryUser(run) : run();
+    }
+
+    std::chrono::milliseconds Idle() const
+    {
+        const Meeting meeting = GetParam().meeting;
+        return meeting == Meeting::OneStopped || meeting == Meeting::OneKilled ? std::chrono::milliseconds(300)
+                                                                               : std::chrono::seconds(5);
+    }
+
+    // What a reader beside the programs finds wrong, in a process of its own, until stopped: by name
+    // where the file is replaced whole, and between saves, as a program's start reads it, where it is
+    // written in place. Empty when every read found the kept lines whole.
+    class Reader {
+    public:
+        explicit Reader(const TwoPrograms& row)
+        {
+            void* memory = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+            if (memory == MAP_FAILED)
+                throw std::runtime_error("no shared memory for the reader");
+            shared = new (memory) Shared{};
+            pid = fork();
+            if (pid == 0) {
+                const bool inPlace = row.GetParam().way == Way::InPlace;
+                SaveLockCall = row.GetParam().rule.first;
+                MandatoryLocks = row.GetParam().rule.mandatory;
+                LongestIdleLock = row.Idle();
+                while (shared->stop.load() == 0) {
+                    std::string why;
+                    const std::optional<std::string> text = inPlace ? ReadWhole(why) : TextOf("orvik.ini");
+                    if (why.empty() && (!text || text->find(Kept) == std::string::npos)) {
+                        std::snprintf(shared->found, sizeof shared->found, " (a reader found %s)",
+                                      text ? ("\"" + text->substr(0, 80) + "\"").c_str() : "no file");
+                        break;
+                    }
+                    usleep(500);
+                }
+                _exit(0);
+            }
+        }
+        Reader(const Reader&) = delete;
+        Reader& operator=(const Reader&) = delete;
+        ~Reader()
+        {
+            Stop();
+            munmap(shared, sizeof(Shared));
+        }
+
+        std::string Stop()
+        {
+            shared->stop.store(1);
+            if (pid > 0)
+                waitpid(pid, nullptr, 0);
+            pid = -1;
+            return shared->found;
+        }
+
+    private:
+        static std::optional<std::string> ReadWhole(std::string& why)
+        {
+            const RegularFile file = ReadBetweenSaves("./orvik.ini", why);
+            if (file.Result != FileRead::Read)
+                return std::nullopt;
+            return std::string(file.Text());
+        }
+
+        struct Shared {
+            std::atomic<int> stop;
+            char found[160];
+        };
+        Shared* shared = nullptr;
+        pid_t pid = -1;
+    };
+
+    // One round: both programs end as the row's meeting has it. Empty when all went as the rules say.
+    std::string Round(int round) const
+    {
+        const Crossing& c = GetParam();
+        const int value = ValueAt(round);
+        auto slowed = [](std::string_view call, int) {
+            if (call == "pwrite")
+                usleep(300);
+        };
+        // At the first write of its first save, which it holds then.
+        auto atFirstWrite = [](const std::function<void()>& then) {
+            return [then, first = true](std::string_view call, int) mutable {
+                if (call == "pwrite" && std::exchange(first, false))
+                    then();
+            };
+        };
+        const Role secondRole{c.rule.second, c.twoMachines, slowed};
+        auto second = [&] { return InProgram(secondRole, [&] { return Program("Second", value); }); };
+        std::string first;
+        std::string other;
+        switch (c.meeting) {
+        case Meeting::TwoAtOnce: {
+            Child a([&] { return InProgram({c.rule.first, false, slowed}, [&] { return Program("First", value); }); });
+            Child b(second);
+            first = a.Result();
+            other = b.Result();
+            break;
+        }
+        case Meeting::OneStopped: {
+            Child a([&] {
+                return InProgram({c.rule.first, false, atFirstWrite([] { raise(SIGSTOP); })},
+                                 [&] { return Program("First", value); });
+            });
+            if (!a.Stopped())
+                return "the first program did not stop";
+            Child b(second);
+            std::this_thread::sleep_for(3 * Idle());
+            a.Continue();
+            first = a.Result();
+            other = b.Result();
+            break;
+        }
+        case Meeting::OneKilled: {
+            Child a([&] {
+                return InProgram({c.rule.first, false, atFirstWrite([] { raise(SIGKILL); })},
+                                 [&] { return Program("First", value); });
+            });
+            first = a.Result();
+            Child b(second);
+            other = b.Result();
+            break;
+        }
+        case Meeting::StartUpRead: {
+            int started[2];
+            if (pipe(started) != 0)
+                return "no pipe";
+            Child a([&] {
+                close(started[0]);
+                auto signal = [&] {
+                    const bool told = write(started[1], "", 1) == 1;
+                    usleep(told ? 50'000 : 0);
+                };
+                return InProgram({c.rule.first, false, atFirstWrite(signal)}, [&] { return Program("First", value); });
+            });
+            close(started[1]);
+            char byte = 0;
+            const bool inSave = read(started[0], &byte, 1) == 1;
+            close(started[0]);
+            Child b(second);
+            first = a.Result();
+            other = b.Result();
+            if (!inSave)
+                return "the first program did not save: " + first;
+            break;
+        }
+        }
+        const std::string text = TextOf("orvik.ini").value_or("");
+        std::string wrong;
+        auto expect = [&](bool holds, const std::string& what) {
+            if (!holds)
+                wrong += " " + what + ";";
+        };
+        expect(text.find(Kept) != std::string::npos, "the kept lines are not whole");
+        expect(!fs::exists(fs::symlink_status("orvik.ini.saving")), "a file is left at the temporary name");
+        if (c.meeting == Meeting::OneKilled)
+            expect(first == Child::Died, "the killed program ended otherwise: " + first);
+        else if (first.empty())
+            expect(text.find(Section("First", value)) != std::string::npos, "the first program's keys are missing");
+        else
+            expect(false, "the first program failed: " + first);
+        // Only a program that met another stopped inside its save may fail, and must say why.
+        if (other.empty())
+            expect(text.find(Section("Second", value)) != std::string::npos, "the second program's keys are missing");
+        else
+            expect(c.meeting == Meeting::OneStopped && other.find("has been locked by another process") != std::string::npos,
+                   "the second program failed: " + other);
+        return wrong.empty() ? "" : "round " + std::to_string(round) + ":" + wrong + " the file holds \"" + text + "\"";
+    }
+};
+
+TEST_P(TwoPrograms, SaveOneAfterTheOtherAndTheFileStaysWhole)
+{
+    const Crossing& c = GetParam();
+    const int rounds = c.meeting == Meeting::TwoAtOnce ? 40 : c.meeting == Meeting::StartUpRead ? 10 : 2;
+    const ScratchDirectory scratch;
+    scratch.Write("orvik.ini", Section("First", 0) + Section("Second", 0) + Kept);
+    if (c.way == Way::InPlace) {
+        fs::permissions("orvik.ini", static_cast<fs::perms>(0666));
+        fs::permissions(".", static_cast<fs::perms>(0555));
+    }
+    const ino_t inode = StatusOf("orvik.ini").st_ino;
+    std::string wrong;
+    {
+        Reader reader(*this);
+        for (int round = 0; round < rounds && wrong.empty(); ++round)
+            wrong = Round(round);
+        wrong += reader.Stop();
+    }
+    EXPECT_EQ(wrong, "");
+    if (c.way == Way::InPlace) {
+        EXPECT_EQ(StatusOf("orvik.ini").st_ino, inode) << "written in place";
+    }
+    fs::permissions(".", fs::perms::owner_all);
+}
+
+void PrintTo(const Crossing& crossing, std::ostream* out)
+{
+    *out << CrossingName(crossing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Crossings, TwoPrograms, testing::ValuesIn(Crossings()),
+                         [](const testing::TestParamInfo<Crossing>& info) { return CrossingName(info.param); });
+
 }
 
 // The C library's calls, each through Intercepted above; declared as the C library declares them.
@@ -718,6 +1148,18 @@ int rename(const char* from, const char* to) noexcept
 {
     static auto* const next = Next<int(const char*, const char*)>("rename");
     return Intercepted("rename", -1, [&] { return next(from, to); });
+}
+
+int fsync(int descriptor)
+{
+    static auto* const next = Next<int(int)>("fsync");
+    return Intercepted("fsync", descriptor, [&] {
+        if (NoFolderSync && IsFolder(descriptor)) {
+            errno = EINVAL;
+            return -1;
+        }
+        return next(descriptor);
+    });
 }
 
 int unlink(const char* name) noexcept
