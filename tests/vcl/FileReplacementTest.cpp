@@ -312,70 +312,68 @@ std::string LargeIni()
     return text;
 }
 
-// The save in a child process under a file-size limit (ulimit -f), with SIGXFSZ ignored as the programs
-// ignore it, so that a write past the limit fails instead of ending the process.
+// The save in a child process, once `setUp` has set the child's rules.
+std::string InChild(const std::function<void()>& setUp, const std::function<std::string()>& run)
+{
+    Child child([&] {
+        setUp();
+        return run();
+    });
+    return child.Result();
+}
+
+// Under a file-size limit (ulimit -f), with SIGXFSZ ignored as the programs ignore it, so that a
+// write past the limit fails instead of ending the process.
 std::string UnderFileSizeLimit(rlim_t bytes, const std::function<std::string()>& run)
 {
-    Child child([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, bytes};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        return run();
-    });
-    return child.Result();
+    return InChild(
+        [bytes] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{bytes, bytes};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        },
+        run);
 }
 
-// The save in a child process whose lock calls follow another file system's rules.
+// With lock calls that follow another file system's rules.
 std::string UnderLockRules(int (*rules)(int, int), const std::function<std::string()>& run)
 {
-    Child child([&] {
-        SaveLockCall = rules;
-        return run();
-    });
-    return child.Result();
+    return InChild([rules] { SaveLockCall = rules; }, run);
 }
 
-// The save in a child process where locks are mandatory.
+// Where locks are mandatory.
 std::string UnderMandatoryLocks(const std::function<std::string()>& run)
 {
-    Child child([&] {
-        MandatoryLocks = true;
-        return run();
-    });
-    return child.Result();
+    return InChild([] { MandatoryLocks = true; }, run);
 }
 
-// The save in a child process that calls `before` and `after` around each intercepted call.
+// Calling `before` and `after` around each intercepted call.
 std::string Watched(const Hook& before, const Hook& after, const std::function<std::string()>& run)
 {
-    Child child([&] {
-        BeforeEachCall = before;
-        AfterEachCall = after;
-        return run();
-    });
-    return child.Result();
+    return InChild(
+        [&] {
+            BeforeEachCall = before;
+            AfterEachCall = after;
+        },
+        run);
 }
 
-// The save in a child process where the folder cannot be synced.
+// Where the folder cannot be synced.
 std::string WithoutFolderSync(const std::function<std::string()>& run)
 {
-    Child child([&] {
-        NoFolderSync = true;
-        return run();
-    });
-    return child.Result();
+    return InChild([] { NoFolderSync = true; }, run);
 }
 
-// The save in a child process that could wait for an hour on what stays unchanged: a save that waits
-// ends by the alarm, long before, and says so in its result.
+// Where a wait on what stays unchanged could last an hour: a save that waits is ended by the alarm,
+// long before, and its result says so.
 std::string WithoutWaiting(const std::function<std::string()>& run)
 {
-    Child child([&] {
-        LongestIdleLock = std::chrono::hours(1);
-        alarm(60);
-        return run();
-    });
-    return child.Result();
+    return InChild(
+        [] {
+            LongestIdleLock = std::chrono::hours(1);
+            alarm(60);
+        },
+        run);
 }
 
 // For the time of a test, the waits for what does not change are short, and so are the tests that
