@@ -19,26 +19,6 @@
 
 namespace {
 
-// The widths of the frame's sides around the client area.
-struct FrameExtents {
-    int left = 0;
-    int right = 0;
-    int top = 0;
-    int bottom = 0;
-};
-
-constexpr const char* FrameExtentsName = "_NET_FRAME_EXTENTS";
-
-bool ReadFrameExtents(Window window, FrameExtents& frame)
-{
-    const std::vector<unsigned long> sides = ListProperty(fl_display, window, FrameExtentsName, XA_CARDINAL);
-    if (sides.size() != 4)
-        return false;
-    frame = {static_cast<int>(sides[0]), static_cast<int>(sides[1]), static_cast<int>(sides[2]),
-        static_cast<int>(sides[3])};
-    return true;
-}
-
 // The sides of a shown form's frame may yet be named: by the window manager that runs, or, while
 // none runs, by one that starts later. Under one that names none the frame counts as having none.
 bool SidesMayBeNamed()
@@ -271,7 +251,7 @@ void TForm::FollowFrame()
 
 void TForm::FrameSidesNamed()
 {
-    if (!ReadFrameExtents(fl_xid(window), window->frame) || !window->asked)
+    if (!ReadFrameExtents(fl_display, fl_xid(window), window->frame) || !window->asked)
         return;
     const std::pair<int, int> place = position == TPosition::poScreenCenter ? CentredPlace() : *window->asked;
     window->asked.reset();
