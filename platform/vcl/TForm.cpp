@@ -13,6 +13,7 @@
 #include "platform/vcl/EventGuard.h"
 #include "platform/vcl/FltkLook.h"
 #include "platform/vcl/TPopupMenu.h"
+#include "platform/vcl/WindowIdentity.h"
 #include "platform/win32/WindowHandles.h"
 #include "platform/win32/WindowManager.h"
 #include "platform/win32/XDisplay.h"
@@ -158,6 +159,7 @@ Fl_Group* TForm::ChildGroup() const
 void TForm::CaptionChanged()
 {
     window->copy_label(Caption().c_str());
+    RetypeTitle(*window);
 }
 
 // In full screen the form covers its screen, with no frame, wherever it was asked to be.
@@ -229,6 +231,7 @@ void TForm::Show()
     if (borderStyle == TFormBorderStyle::bsDialog || borderStyle == TFormBorderStyle::bsSingle)
         window->size_range(window->w(), window->h(), window->w(), window->h());
     window->show();
+    RetypeTitle(*window);
     if (borderStyle == TFormBorderStyle::bsDialog)
         ApplyFrameHints(*window, borderIcons);
     // FLTK also moves a new window away from the screen's edges to leave room for a frame it

@@ -179,20 +179,46 @@ protected:
         })) << "the window manager did not frame the window";
     }
 
-    // Opens the game's About box from its popup menu; the box's window, which is the game's.
-    Window OpenAboutBox() const
+    // Where the game's popup menu opens: at the pointer, inside the game's window.
+    Place MenuPlace() const
     {
         const Place frame = Frame();
-        const int x = frame.left + 200;
-        const int y = frame.top + 200;
-        screen.Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 3");
-        // The menu opens at the pointer; its fourth row (after a separator) is the About box.
-        std::ostringstream corner;
-        corner << '+' << x << '+' << y << ' ';
-        const std::string menu = corner.str();
-        const auto menuShown = [&] { return screen.Run("xwininfo -root -children").find(menu) != std::string::npos; };
-        EXPECT_TRUE(Eventually(20s, menuShown)) << "no menu";
-        screen.Run("xdotool mousemove " + std::to_string(x + 30) + " " + std::to_string(y + 3 * 17 + 9) + " click 1");
+        return {frame.left + 200, frame.top + 200};
+    }
+
+    // Opens the game's popup menu; the menu's window (one no window manager holds, at the pointer).
+    Window OpenMenu() const
+    {
+        const Place at = MenuPlace();
+        screen.Run("xdotool mousemove " + std::to_string(at.left) + " " + std::to_string(at.top) + " click 3");
+        Window menu = None;
+        const auto shown = [&] {
+            Window root = None;
+            Window parent = None;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+            for (unsigned int i = 0; i < count; ++i) {
+                XWindowAttributes attributes;
+                if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.override_redirect
+                    && attributes.map_state == IsViewable && Place{attributes.x, attributes.y} == at)
+                    menu = children[i];
+            }
+            if (children != nullptr)
+                XFree(children);
+            return menu != None;
+        };
+        EXPECT_TRUE(Eventually(20s, shown)) << "no menu";
+        return menu;
+    }
+
+    // Chooses the About box in the open menu, its fourth row (after a separator); the box's window,
+    // which is the game's.
+    Window ChooseAboutBox() const
+    {
+        const Place at = MenuPlace();
+        screen.Run("xdotool mousemove " + std::to_string(at.left + 30) + " " + std::to_string(at.top + 3 * 17 + 9) +
+                   " click 1");
         Window box = None;
         Eventually(20s, [&] {
             const Window root = DefaultRootWindow(display);
@@ -303,7 +329,10 @@ TEST_F(FramePlacement, EachProgramsWindowsCarryItsNameAndClass)
     EXPECT_EQ(ClassOf(window), ClassName("orvik", "Orvik"));
     // Placed, so that the menu opens inside the window.
     ExpectFrameAt({0, 0});
-    const Window about = OpenAboutBox();
+    const Window menu = OpenMenu();
+    ASSERT_NE(menu, None);
+    EXPECT_EQ(ClassOf(menu), ClassName("orvik", "Orvik"));
+    const Window about = ChooseAboutBox();
     ASSERT_NE(about, None) << "no About box";
     EXPECT_EQ(ClassOf(about), ClassName("orvik", "Orvik"));
     // The box centres its frame on the screen.
