@@ -16,6 +16,7 @@
 #include "platform/vcl/TMenuItem.h"
 #include "platform/vcl/TPopupMenu.h"
 #include "platform/win32/WindowHandles.h"
+#include "tests/support/WindowClose.h"
 // After GoogleTest, whose names Xlib's macros would take.
 #include <FL/x.H>
 #include <X11/Xatom.h>
@@ -147,7 +148,8 @@ TEST_F(FormDisplay, EscapeKeepsTheMainFormAndTheWindowManagerClosesIt)
         if (!escapeReleased && Fl::event() == FL_KEYUP && Fl::event_key() == FL_Escape) {
             escapeReleased = true;
             EXPECT_TRUE(form->Visible());
-            Fl::handle(FL_CLOSE, WindowOfHandle(form->Handle()));
+            // As the window manager's close button does: the toolkit handles the message as an event.
+            EXPECT_TRUE(SendDeleteWindow(XidOf(form->Handle())));
         }
     };
     Fl::add_timeout(10, CloseForm, form);
