@@ -3,7 +3,6 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Window.H>
-
 #include <FL/x.H>
 
 #include "platform/vcl/FltkLook.h"

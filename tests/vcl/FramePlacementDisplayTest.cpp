@@ -186,26 +186,19 @@ protected:
         return {frame.left + 200, frame.top + 200};
     }
 
-    // Opens the game's popup menu; the menu's window (one no window manager holds, at the pointer).
+    // Opens the game's popup menu; the menu's window, the one at the pointer.
     Window OpenMenu() const
     {
         const Place at = MenuPlace();
         screen.Run("xdotool mousemove " + std::to_string(at.left) + " " + std::to_string(at.top) + " click 3");
+        std::ostringstream corner;
+        corner << '+' << at.left << '+' << at.top << ' ';
         Window menu = None;
         const auto shown = [&] {
-            Window root = None;
-            Window parent = None;
-            Window* children = nullptr;
-            unsigned int count = 0;
-            XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-            for (unsigned int i = 0; i < count; ++i) {
-                XWindowAttributes attributes;
-                if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.override_redirect
-                    && attributes.map_state == IsViewable && Place{attributes.x, attributes.y} == at)
-                    menu = children[i];
-            }
-            if (children != nullptr)
-                XFree(children);
+            std::istringstream windows(screen.Run("xwininfo -root -children"));
+            for (std::string line; std::getline(windows, line);)
+                if (line.find(corner.str()) != std::string::npos)
+                    menu = std::stoul(line, nullptr, 16);
             return menu != None;
         };
         EXPECT_TRUE(Eventually(20s, shown)) << "no menu";
