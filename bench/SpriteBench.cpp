@@ -1,16 +1,16 @@
 // Cost of one full sprite batch: 4096 quads put and drawn in one flush into a real GL window, timed
 // by the wall clock (a software renderer draws in threads of its own), and quads drawn per second.
+#include "bench/support/CannotRun.h"
 #include "engine/TalSprite.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/D3DX8.h"
 #include "platform/win32/WindowHandles.h"
+#include "platform/win32/XDisplay.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <GL/gl.h>
-#include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <vector>
 
@@ -44,8 +44,8 @@ void WriteSheet(const char* name)
 
 void PutAndRender(benchmark::State& state)
 {
-    if (std::getenv("DISPLAY") == nullptr) {
-        state.SkipWithError("no X display: run under Xvfb or a desktop");
+    if (SharedDisplay() == nullptr) {
+        CannotRun(state, "no X display to open: run it on a desktop, or under xvfb-run -a");
         return;
     }
     Fl_Window form(640, 480, "SpriteBench");
@@ -61,7 +61,7 @@ void PutAndRender(benchmark::State& state)
     if (d3d->CreateDevice(0, D3DDEVTYPE_HAL, HandleOfWindow(form), D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters,
                           &device) != D3D_OK) {
         d3d->Release();
-        state.SkipWithError("no OpenGL device on this display");
+        CannotRun(state, "no OpenGL device on this display");
         return;
     }
     WriteSheet("SpriteBenchSheet.bmp");
@@ -100,4 +100,7 @@ void PutAndRender(benchmark::State& state)
 
 BENCHMARK(PutAndRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarks(argc, argv);
+}

@@ -8,6 +8,7 @@
 // four server round trips per keyboard read that the keyboard used to make, for a side-by-side
 // figure. The renderer's thread count is the driver's default or the process's environment (see
 // bench/tick-rate.sh).
+#include "bench/support/CannotRun.h"
 #include "bench/support/ForwardingDevice.h"
 #include "engine/TalInput.h"
 #include "engine/TalX.h"
@@ -254,7 +255,7 @@ constexpr int Periods[] = {7, 16, 24};
 bool GameStarted(benchmark::State& state)
 {
     if (std::getenv("DISPLAY") == nullptr) {
-        state.SkipWithError("needs an X display");
+        CannotRun(state, "needs an X display");
         return false;
     }
     static const bool started = (StartGame(), true);
@@ -268,7 +269,7 @@ void BM_RendererFloor(benchmark::State& state)
     if (!GameStarted(state))
         return;
     if (timedDevice == nullptr) {
-        state.SkipWithError("no device");
+        CannotRun(state, "no device");
         return;
     }
     IDirect3DDevice8& device = timedDevice->Real();
@@ -373,5 +374,5 @@ int main(int argc, char** argv)
         fs::current_path(fs::temp_directory_path());
         fs::remove_all(scratch);
     }
-    return 0;
+    return SomeBenchmarkCouldNotRun ? 1 : 0;
 }

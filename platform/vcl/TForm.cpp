@@ -13,31 +13,12 @@
 #include "platform/vcl/EventGuard.h"
 #include "platform/vcl/FltkLook.h"
 #include "platform/vcl/TPopupMenu.h"
+#include "platform/vcl/WindowIdentity.h"
 #include "platform/win32/WindowHandles.h"
 #include "platform/win32/WindowManager.h"
 #include "platform/win32/XDisplay.h"
 
 namespace {
-
-// The widths of the frame's sides around the client area.
-struct FrameExtents {
-    int left = 0;
-    int right = 0;
-    int top = 0;
-    int bottom = 0;
-};
-
-constexpr const char* FrameExtentsName = "_NET_FRAME_EXTENTS";
-
-bool ReadFrameExtents(Window window, FrameExtents& frame)
-{
-    const std::vector<unsigned long> sides = ListProperty(fl_display, window, FrameExtentsName, XA_CARDINAL);
-    if (sides.size() != 4)
-        return false;
-    frame = {static_cast<int>(sides[0]), static_cast<int>(sides[1]), static_cast<int>(sides[2]),
-        static_cast<int>(sides[3])};
-    return true;
-}
 
 // The sides of a shown form's frame may yet be named: by the window manager that runs, or, while
 // none runs, by one that starts later. Under one that names none the frame counts as having none.
@@ -178,6 +159,7 @@ Fl_Group* TForm::ChildGroup() const
 void TForm::CaptionChanged()
 {
     window->copy_label(Caption().c_str());
+    RetypeTitle(*window);
 }
 
 // In full screen the form covers its screen, with no frame, wherever it was asked to be.
@@ -249,6 +231,7 @@ void TForm::Show()
     if (borderStyle == TFormBorderStyle::bsDialog || borderStyle == TFormBorderStyle::bsSingle)
         window->size_range(window->w(), window->h(), window->w(), window->h());
     window->show();
+    RetypeTitle(*window);
     if (borderStyle == TFormBorderStyle::bsDialog)
         ApplyFrameHints(*window, borderIcons);
     // FLTK also moves a new window away from the screen's edges to leave room for a frame it
@@ -271,7 +254,7 @@ void TForm::FollowFrame()
 
 void TForm::FrameSidesNamed()
 {
-    if (!ReadFrameExtents(fl_xid(window), window->frame) || !window->asked)
+    if (!ReadFrameExtents(fl_display, fl_xid(window), window->frame) || !window->asked)
         return;
     const std::pair<int, int> place = position == TPosition::poScreenCenter ? CentredPlace() : *window->asked;
     window->asked.reset();

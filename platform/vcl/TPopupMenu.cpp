@@ -3,13 +3,27 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Window.H>
+#include <FL/x.H>
 
 #include "platform/vcl/FltkLook.h"
 #include "platform/vcl/TMenuItem.h"
+#include "platform/vcl/WindowIdentity.h"
 
 namespace {
 
 bool shown = false;
+Window named = None;
+
+// The toolkit's menu window carries no name or class of its own; it is the window holding the grab
+// once the menu's loop waits, which calls this before each wait.
+void NameMenuWindow(void*)
+{
+    Fl_Window* const menu = Fl::grab();
+    if (menu == nullptr || !menu->shown() || fl_xid(menu) == named)
+        return;
+    named = fl_xid(menu);
+    GiveProgramClass(*menu);
+}
 
 }
 
@@ -42,7 +56,10 @@ void TPopupMenu::PopupAtPointer()
         return;
     entries.push_back(Fl_Menu_Item{});
     shown = true;
+    Fl::add_check(NameMenuWindow);
     const Fl_Menu_Item* chosen = entries.front().popup(Fl::event_x(), Fl::event_y());
+    Fl::remove_check(NameMenuWindow);
+    named = None;
     shown = false;
     if (chosen != nullptr)
         static_cast<TMenuItem*>(chosen->user_data())->Click();

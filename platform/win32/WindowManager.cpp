@@ -27,6 +27,16 @@ std::vector<unsigned long> ListProperty(Display* display, Window window, const c
     return items;
 }
 
+bool ReadFrameExtents(Display* display, Window window, FrameExtents& frame)
+{
+    const std::vector<unsigned long> sides = ListProperty(display, window, FrameExtentsName, XA_CARDINAL);
+    if (sides.size() != 4)
+        return false;
+    frame = {static_cast<int>(sides[0]), static_cast<int>(sides[1]), static_cast<int>(sides[2]),
+        static_cast<int>(sides[3])};
+    return true;
+}
+
 bool WindowManagerRuns(Display* display, Window root)
 {
     const std::vector<unsigned long> check = ListProperty(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);

@@ -134,10 +134,20 @@ BOOL SetWindowPlacement(HWND handle, const WINDOWPLACEMENT* placement)
         && current.bottom == wanted.bottom)
         return TRUE;
 
+    // The client area lies inside the window's own border, whose width the window manager may
+    // have taken away when it framed the window.
+    XWindowAttributes attributes;
+    const int border = ReadAttributes(display, window, attributes) ? attributes.border_width : 0;
     const Window root = DefaultRootWindow(display);
     XErrorTrap trap(display);
     if (WindowManagerSupports(display, root, "_NET_MOVERESIZE_WINDOW")) {
-        // Static gravity: the coordinates are the client's own, not its frame's.
+        // North-west gravity places the frame's outer corner, and the client area lies inside it
+        // by the sides the window manager names: the client comes to its pixel, whatever border
+        // width it had before it was framed. Static gravity would measure from the outside of that
+        // former border, which can no longer be read (a 1-pixel border crept a pixel each time);
+        // it is left for a window manager that names no sides.
+        FrameExtents frame;
+        const bool named = ReadFrameExtents(display, window, frame);
         constexpr long PositionAndSize = 0xF << 8;
         constexpr long FromPager = 2L << 12;
         XEvent event{};
@@ -145,16 +155,14 @@ BOOL SetWindowPlacement(HWND handle, const WINDOWPLACEMENT* placement)
         event.xclient.window = window;
         event.xclient.message_type = XInternAtom(display, "_NET_MOVERESIZE_WINDOW", False);
         event.xclient.format = 32;
-        event.xclient.data.l[0] = StaticGravity | PositionAndSize | FromPager;
-        event.xclient.data.l[1] = wanted.left;
-        event.xclient.data.l[2] = wanted.top;
+        event.xclient.data.l[0] = (named ? NorthWestGravity : StaticGravity) | PositionAndSize | FromPager;
+        event.xclient.data.l[1] = wanted.left - frame.left - border;
+        event.xclient.data.l[2] = wanted.top - frame.top - border;
         event.xclient.data.l[3] = width;
         event.xclient.data.l[4] = height;
         XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     } else {
         // Without a window manager a top-level window is placed on the root by its outer border.
-        XWindowAttributes attributes;
-        const int border = ReadAttributes(display, window, attributes) ? attributes.border_width : 0;
         XMoveResizeWindow(display, window, wanted.left - border, wanted.top - border,
                           static_cast<unsigned int>(width), static_cast<unsigned int>(height));
     }

@@ -5,6 +5,9 @@
 #include <thread>
 
 #include <signal.h>
+#include <sys/wait.h>
+
+#include "tests/support/Eventually.h"
 
 extern char** environ;
 
@@ -48,6 +51,21 @@ int SpawnProgram(pid_t& pid, const std::string& program, std::vector<std::string
         pointers.push_back(variable.data());
     pointers.push_back(nullptr);
     return SpawnProgram(pid, program, pointers.data(), actions);
+}
+
+int EndProgram(pid_t& pid, std::chrono::milliseconds within)
+{
+    if (pid <= 0)
+        return -1;
+    kill(pid, SIGTERM);
+    int status = -1;
+    const bool ended = Eventually(within, [&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    pid = 0;
+    return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& variables)

@@ -2,6 +2,7 @@
 // Starts and ends a program of the build the way a terminal does. It starts with SIGINT, SIGTERM,
 // SIGHUP, SIGPIPE and SIGXFSZ at their defaults, even when the test itself was started with them
 // ignored (as a shell's background job is, or one started by nohup).
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ bool SendStopSignal(pid_t pid, const StopSignal& stop);
 // The same with the environment as "NAME=value" texts.
 int SpawnProgram(pid_t& pid, const std::string& program, std::vector<std::string> environment,
     const posix_spawn_file_actions_t* actions = nullptr);
+
+// Ends a process the test started (SIGTERM, then SIGKILL once the time is up) and waits for it;
+// pid is 0 afterwards. Its exit status, or -1 when it did not exit in time, was ended by a signal,
+// or there was none (pid not above 0).
+int EndProgram(pid_t& pid, std::chrono::milliseconds within);
 
 // This process's environment with each of the given "NAME=value" variables in place of its own.
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& variables);

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <FL/Fl.H>
@@ -15,6 +16,10 @@
 #include "platform/vcl/TMenuItem.h"
 #include "platform/vcl/TPopupMenu.h"
 #include "platform/win32/WindowHandles.h"
+#include "tests/support/WindowClose.h"
+// After GoogleTest, whose names Xlib's macros would take.
+#include <FL/x.H>
+#include <X11/Xatom.h>
 
 namespace {
 
@@ -143,7 +148,8 @@ TEST_F(FormDisplay, EscapeKeepsTheMainFormAndTheWindowManagerClosesIt)
         if (!escapeReleased && Fl::event() == FL_KEYUP && Fl::event_key() == FL_Escape) {
             escapeReleased = true;
             EXPECT_TRUE(form->Visible());
-            Fl::handle(FL_CLOSE, WindowOfHandle(form->Handle()));
+            // As the window manager's close button does: the toolkit handles the message as an event.
+            EXPECT_TRUE(SendDeleteWindow(XidOf(form->Handle())));
         }
     };
     Fl::add_timeout(10, CloseForm, form);
@@ -152,6 +158,43 @@ TEST_F(FormDisplay, EscapeKeepsTheMainFormAndTheWindowManagerClosesIt)
     Fl::remove_timeout(CloseForm, form);
     EXPECT_TRUE(escapeReleased) << "the form closed before the Escape key was released";
     EXPECT_EQ(RecordedForm::destroyed, destroyedBefore + 1);
+}
+
+// A title property as tools read it: its type's name and its bytes.
+std::pair<std::string, std::string> Property(HWND window, Atom property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::pair<std::string, std::string> read;
+    if (XGetWindowProperty(fl_display, XidOf(window), property, 0, 1024, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) == Success && type != None) {
+        char* name = XGetAtomName(fl_display, type);
+        read = {name, std::string(reinterpret_cast<const char*>(data), count)};
+        XFree(name);
+    }
+    if (data != nullptr)
+        XFree(data);
+    return read;
+}
+
+// The toolkit writes a title as STRING (Latin-1) whatever it holds; one that is not plain ASCII is
+// UTF-8 and typed so, from the show on and after a change.
+TEST_F(FormDisplay, ATitleThatIsNotAsciiIsTypedUtf8)
+{
+    TForm form(nullptr);
+    form.SetClientWidth(120);
+    form.SetClientHeight(80);
+    for (const char* caption : {"バージョン情報", "Window モードの設定"}) {
+        SCOPED_TRACE(caption);
+        form.SetCaption(caption);
+        const HWND window = form.Handle();
+        const std::pair<std::string, std::string> wanted{"UTF8_STRING", caption};
+        EXPECT_EQ(Property(window, XA_WM_NAME), wanted);
+        EXPECT_EQ(Property(window, XA_WM_ICON_NAME), wanted);
+    }
 }
 
 // The graphics layer adds its own window inside the form; the form still gets the pointer.

@@ -1,17 +1,13 @@
 // Both programs under a window manager (openbox, on a display of the test's own): a form's Top and
 // Left are its frame's corner, where it starts and what it saves.
 #include <chrono>
-#include <filesystem>
-#include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 // After GoogleTest, whose names Xlib's macros would take.
@@ -20,6 +16,8 @@
 #include <X11/Xutil.h>
 
 #include "platform/win32/WindowManager.h"
+#include "tests/support/Eventually.h"
+#include "tests/support/Openbox.h"
 #include "tests/support/PrivateDisplay.h"
 #include "tests/support/ProgramSpawn.h"
 #include "tests/support/ScratchDirectory.h"
@@ -41,32 +39,6 @@ using ClassName = std::pair<std::string, std::string>;
 std::ostream& operator<<(std::ostream& out, const Place& place)
 {
     return out << place.left << "," << place.top;
-}
-
-bool Eventually(std::chrono::seconds time, const std::function<bool()>& test)
-{
-    for (auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < time;) {
-        if (test())
-            return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return test();
-}
-
-// Ends a process the test started, by its id, and waits for it; its exit status, or -1.
-int End(pid_t& pid, std::chrono::seconds within)
-{
-    if (pid <= 0)
-        return -1;
-    kill(pid, SIGTERM);
-    int status = -1;
-    const bool ended = Eventually(within, [&] { return waitpid(pid, &status, WNOHANG) == pid; });
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    pid = 0;
-    return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string IniValue(const std::string& text, const std::string& section, const std::string& key)
@@ -104,51 +76,15 @@ protected:
 
     void TearDown() override
     {
-        End(program, 10s);
-        End(windowManager, 10s);
+        EndProgram(program, 10s);
+        openbox.End();
         if (display != nullptr)
             XCloseDisplay(display);
     }
 
-    // Starts openbox and waits until it manages windows; with replace, in place of the one running,
-    // which leaves once the new one takes over. openbox names itself on the display before it reads
-    // the requests waiting for it, and a program that maps its window in between may wait for good
-    // (openbox 3.6 keeps such a request in its own queue until the next event comes): the command it
-    // runs at the end of its start-up tells when it has got that far.
-    void StartWindowManager(bool replace = false)
-    {
-        const std::filesystem::path started = home.Path() / "started";
-        std::filesystem::remove(started);
-        const std::string config = "XDG_CONFIG_HOME=" + (home.Path() / "config").string();
-        const std::string cache = "XDG_CACHE_HOME=" + (home.Path() / "cache").string();
-        std::vector<std::string> environment = EnvironmentWith({"DISPLAY=" + screen.Name(), config, cache});
-        std::vector<char*> variables;
-        for (std::string& variable : environment)
-            variables.push_back(variable.data());
-        variables.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::string startup = "touch " + started.string();
-        char name[] = "openbox";
-        char startupOption[] = "--startup";
-        char replaceOption[] = "--replace";
-        char* argv[] = {name, startupOption, startup.data(), replace ? replaceOption : nullptr, nullptr};
-        const pid_t previous = windowManager;
-        const int spawned = posix_spawnp(&windowManager, name, &actions, nullptr, argv, variables.data());
-        posix_spawn_file_actions_destroy(&actions);
-        ASSERT_EQ(spawned, 0) << "openbox cannot be started (setup.sh installs it)";
-        if (replace) {
-            ASSERT_TRUE(Eventually(20s, [&] { return waitpid(previous, nullptr, WNOHANG) == previous; }))
-                << "the window manager running did not give way";
-        }
-        ASSERT_TRUE(Eventually(20s, [&] {
-            return std::filesystem::exists(started) && WindowManagerRuns(display, DefaultRootWindow(display));
-        })) << "openbox did not take the display";
-    }
+    void StartWindowManager(bool replace = false) { openbox.Start(screen.Name(), replace); }
 
-    void EndWindowManager() { End(windowManager, 10s); }
+    void EndWindowManager() { openbox.End(); }
 
     // Starts a program of the build in the working directory and waits for its window.
     void Start(const std::string& program, const std::string& caption)
@@ -243,20 +179,39 @@ protected:
         })) << "the window manager did not frame the window";
     }
 
-    // Opens the game's About box from its popup menu; the box's window, which is the game's.
-    Window OpenAboutBox() const
+    // Where the game's popup menu opens: at the pointer, inside the game's window.
+    Place MenuPlace() const
     {
         const Place frame = Frame();
-        const int x = frame.left + 200;
-        const int y = frame.top + 200;
-        screen.Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 3");
-        // The menu opens at the pointer; its fourth row (after a separator) is the About box.
+        return {frame.left + 200, frame.top + 200};
+    }
+
+    // Opens the game's popup menu; the menu's window, the one at the pointer.
+    Window OpenMenu() const
+    {
+        const Place at = MenuPlace();
+        screen.Run("xdotool mousemove " + std::to_string(at.left) + " " + std::to_string(at.top) + " click 3");
         std::ostringstream corner;
-        corner << '+' << x << '+' << y << ' ';
-        const std::string menu = corner.str();
-        const auto menuShown = [&] { return screen.Run("xwininfo -root -children").find(menu) != std::string::npos; };
-        EXPECT_TRUE(Eventually(20s, menuShown)) << "no menu";
-        screen.Run("xdotool mousemove " + std::to_string(x + 30) + " " + std::to_string(y + 3 * 17 + 9) + " click 1");
+        corner << '+' << at.left << '+' << at.top << ' ';
+        Window menu = None;
+        const auto shown = [&] {
+            std::istringstream windows(screen.Run("xwininfo -root -children"));
+            for (std::string line; std::getline(windows, line);)
+                if (line.find(corner.str()) != std::string::npos)
+                    menu = std::stoul(line, nullptr, 16);
+            return menu != None;
+        };
+        EXPECT_TRUE(Eventually(20s, shown)) << "no menu";
+        return menu;
+    }
+
+    // Chooses the About box in the open menu, its fourth row (after a separator); the box's window,
+    // which is the game's.
+    Window ChooseAboutBox() const
+    {
+        const Place at = MenuPlace();
+        screen.Run("xdotool mousemove " + std::to_string(at.left + 30) + " " + std::to_string(at.top + 3 * 17 + 9) +
+                   " click 1");
         Window box = None;
         Eventually(20s, [&] {
             const Window root = DefaultRootWindow(display);
@@ -296,15 +251,14 @@ protected:
     // Ends the program as a terminal's kill does, which it takes for a close; its exit status.
     int Stop(const ScratchDirectory& run)
     {
-        const int status = End(program, 20s);
+        const int status = EndProgram(program, 20s);
         EXPECT_EQ(status, 0) << run.Read("stderr.txt");
         return status;
     }
 
     PrivateDisplay screen;
-    ScratchDirectory home;
+    Openbox openbox;
     Display* display = nullptr;
-    pid_t windowManager = 0;
     pid_t program = 0;
     Window window = None;
 };
@@ -368,7 +322,10 @@ TEST_F(FramePlacement, EachProgramsWindowsCarryItsNameAndClass)
     EXPECT_EQ(ClassOf(window), ClassName("orvik", "Orvik"));
     // Placed, so that the menu opens inside the window.
     ExpectFrameAt({0, 0});
-    const Window about = OpenAboutBox();
+    const Window menu = OpenMenu();
+    ASSERT_NE(menu, None);
+    EXPECT_EQ(ClassOf(menu), ClassName("orvik", "Orvik"));
+    const Window about = ChooseAboutBox();
     ASSERT_NE(about, None) << "no About box";
     EXPECT_EQ(ClassOf(about), ClassName("orvik", "Orvik"));
     // The box centres its frame on the screen.

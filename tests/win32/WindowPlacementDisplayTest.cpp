@@ -2,27 +2,39 @@
 #include "engine/TalWin.h"
 #include "platform/win32/WindowPlacement.h"
 
+#include "tests/support/Eventually.h"
+#include "tests/support/Openbox.h"
+#include "tests/support/PrivateDisplay.h"
 #include "tests/support/ScratchDirectory.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 // After the test framework: Xlib's macros would break its templates.
+#include "platform/win32/WindowManager.h"
 #include "platform/win32/XDisplay.h"
 
 #include <FL/Fl.H>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace {
 
-// Connections stay open to the end of the program. The X server gives a client that connects the
-// ids of the last client that left, and the window services take the id of a window they saw
-// destroyed for spent: a test's windows must not take the ids of an earlier test's.
+using namespace std::chrono_literals;
+
+// The program runs on an X server of its own (DISPLAY names it from the first connection on), so
+// that no window manager holds its windows but the one a test starts there. Connections stay open
+// to the end of the program, and the server ends after them. The X server gives a client that
+// connects the ids of the last client that left, and the window services take the id of a window
+// they saw destroyed for spent: a test's windows must not take the ids of an earlier test's.
 struct OpenClients {
+    std::unique_ptr<PrivateDisplay> screen;
     std::vector<Display*> List;
     ~OpenClients()
     {
@@ -33,6 +45,12 @@ struct OpenClients {
 
 Display* OpenClient()
 {
+    if (Clients.screen == nullptr) {
+        Clients.screen = std::make_unique<PrivateDisplay>();
+        if (Clients.screen->Name().empty())
+            return nullptr;
+        setenv("DISPLAY", Clients.screen->Name().c_str(), 1);
+    }
     Display* client = XOpenDisplay(nullptr);
     if (client != nullptr)
         Clients.List.push_back(client);
@@ -57,9 +75,9 @@ protected:
             XSync(display, False);
     }
 
-    HWND Create(int x, int y, unsigned int width, unsigned int height, bool mapped)
+    HWND Create(int x, int y, unsigned int width, unsigned int height, bool mapped, unsigned int border = 0)
     {
-        return created.emplace_back(CreateOn(display, x, y, width, height, mapped));
+        return created.emplace_back(CreateOn(display, x, y, width, height, mapped, border));
     }
 
     void Destroy(HWND window)
@@ -69,11 +87,12 @@ protected:
         XSync(display, False);
     }
 
-    static HWND CreateOn(Display* owner, int x, int y, unsigned int width, unsigned int height, bool mapped)
+    static HWND CreateOn(Display* owner, int x, int y, unsigned int width, unsigned int height, bool mapped,
+                         unsigned int border = 0)
     {
         XSetWindowAttributes attributes{};
         attributes.override_redirect = False;
-        const Window window = XCreateWindow(owner, DefaultRootWindow(owner), x, y, width, height, 0,
+        const Window window = XCreateWindow(owner, DefaultRootWindow(owner), x, y, width, height, border,
                                             CopyFromParent, InputOutput, CopyFromParent, 0, &attributes);
         if (mapped)
             XMapWindow(owner, window);
@@ -278,5 +297,130 @@ INSTANTIATE_TEST_SUITE_P(DestructionNotices, ClosedWindow, ::testing::Values(tru
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? std::string("DispatchedBeforeExit") : std::string("QueuedAtExit");
                          });
+
+// Windows of other programs under a window manager that frames them, as a desktop's are: a
+// bordered one (xclock's and xlogo's X border is 1 pixel) and one without a border.
+struct Desktop {
+    const char* name;
+    // The window manager runs before the windows are saved, or starts only after that (during the
+    // game) and then frames the windows already shown.
+    bool managedWhenSaved;
+};
+
+constexpr Desktop Desktops[] = {
+    {"UnderOpenbox", true},
+    {"OpenboxStartedAfterTheSave", false},
+};
+
+class FramedWindows : public OtherClient, public ::testing::WithParamInterface<Desktop> {
+protected:
+    struct Corner {
+        int x;
+        int y;
+        bool operator==(const Corner&) const = default;
+    };
+
+    // The client area's corner on the root, inside the window's border and the frame's sides.
+    Corner ClientCorner(HWND handle)
+    {
+        int x = 0;
+        int y = 0;
+        Window child = None;
+        XTranslateCoordinates(display, Id(handle), DefaultRootWindow(display), 0, 0, &x, &y, &child);
+        return {x, y};
+    }
+
+    bool Framed(HWND handle)
+    {
+        Window root = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, Id(handle), &root, &parent, &children, &count) == 0)
+            return false;
+        if (children != nullptr)
+            XFree(children);
+        XWindowAttributes attributes;
+        return parent != root && XGetWindowAttributes(display, Id(handle), &attributes) != 0
+            && attributes.map_state == IsViewable
+            && ListProperty(display, Id(handle), "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4;
+    }
+
+    // Moves the window as another program does (the window manager takes the request) and waits
+    // until it is elsewhere.
+    void MoveAway(HWND handle, int x, int y)
+    {
+        const Corner before = ClientCorner(handle);
+        XMoveWindow(display, Id(handle), x, y);
+        XSync(display, False);
+        ASSERT_TRUE(Eventually(10s, [&] { return ClientCorner(handle) != before; })) << "the window did not move";
+    }
+
+    Openbox openbox;
+};
+
+std::ostream& operator<<(std::ostream& out, const Desktop& desktop)
+{
+    return out << desktop.name;
+}
+
+TEST_P(FramedWindows, ComeBackWithTheirClientAreaAtTheirPixelAndAnUnmovedOneGetsNoRequest)
+{
+    ScratchDirectory dir;
+    const std::string screen = DisplayString(display);
+    if (GetParam().managedWhenSaved) {
+        ASSERT_NO_FATAL_FAILURE(openbox.Start(screen));
+    }
+    const HWND bordered = Create(600, 50, 150, 150, true, 1);
+    const HWND plain = Create(100, 60, 120, 90, true);
+    const HWND unmoved = Create(300, 400, 100, 80, true, 1);
+    const std::vector<HWND> windows = {bordered, plain, unmoved};
+    const auto allFramed = [&] { return std::all_of(windows.begin(), windows.end(), [&](HWND w) { return Framed(w); }); };
+    if (GetParam().managedWhenSaved) {
+        ASSERT_TRUE(Eventually(10s, allFramed)) << "openbox did not frame the windows";
+    }
+    std::vector<Corner> saved;
+    for (const HWND window : windows)
+        saved.push_back(ClientCorner(window));
+
+    DebugLog::Open();
+    TalWin::twInitialize();
+    if (!GetParam().managedWhenSaved) {
+        ASSERT_NO_FATAL_FAILURE(openbox.Start(screen));
+        ASSERT_TRUE(Eventually(10s, allFramed)) << "openbox did not frame the windows";
+    }
+    ASSERT_NO_FATAL_FAILURE(MoveAway(bordered, 700, 300));
+    ASSERT_NO_FATAL_FAILURE(MoveAway(plain, 150, 200));
+    // A window manager started after the save moves every window as it frames it.
+    const bool unmovedStaysPut = ClientCorner(unmoved) == saved[2];
+    // A request to the window manager is sent to the root, where it reaches every client that
+    // listens to the root's substructure, as this one now does.
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, True);
+
+    TalWin::twDispose();
+    DebugLog::Close();
+
+    XSync(display, False);
+    bool unmovedAskedFor = false;
+    for (XEvent event; XPending(display) > 0;) {
+        XNextEvent(display, &event);
+        unmovedAskedFor = unmovedAskedFor || (event.type == ClientMessage && event.xclient.window == Id(unmoved));
+    }
+    XSelectInput(display, root, NoEventMask);
+    if (unmovedStaysPut) {
+        EXPECT_FALSE(unmovedAskedFor) << "the unmoved window was asked to move";
+    }
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        Corner shown{};
+        EXPECT_TRUE(Eventually(10s, [&] { return (shown = ClientCorner(windows[i])) == saved[i]; }))
+            << "window " << i << "'s client area is at " << shown.x << "," << shown.y << ", not at " << saved[i].x
+            << "," << saved[i].y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, FramedWindows, ::testing::ValuesIn(Desktops),
+                         [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });
 
 }
