@@ -26,6 +26,7 @@
 
 #include "platform/vcl/MachineLock.h"
 #include "tests/support/WindowClose.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/LockHolder.h"
 #include "tests/support/PrivateDisplay.h"
 #include "tests/support/ProgramSpawn.h"
@@ -328,16 +329,6 @@ protected:
         at += " ";
         ASSERT_TRUE(Eventually(20s, [&] { return Output("xwininfo -root -children").find(at) != std::string::npos; }))
             << "no menu";
-    }
-
-    static bool Eventually(std::chrono::seconds time, const std::function<bool()>& test)
-    {
-        for (auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < time;) {
-            if (test())
-                return true;
-            std::this_thread::sleep_for(100ms);
-        }
-        return false;
     }
 
     static bool AboutBoxShown()
