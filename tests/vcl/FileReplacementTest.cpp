@@ -997,23 +997,24 @@ protected:
                     then();
             };
         };
+        // The first program on this machine, with what is done to it in its save.
+        auto firstWith = [&](const Hook& before) {
+            return [&, before] { return InProgram({c.rule.first, false, before}, [&] { return Program("First", value); }); };
+        };
         const Role secondRole{c.rule.second, c.twoMachines, slowed};
         auto second = [&] { return InProgram(secondRole, [&] { return Program("Second", value); }); };
         std::string first;
         std::string other;
         switch (c.meeting) {
         case Meeting::TwoAtOnce: {
-            Child a([&] { return InProgram({c.rule.first, false, slowed}, [&] { return Program("First", value); }); });
+            Child a(firstWith(slowed));
             Child b(second);
             first = a.Result();
             other = b.Result();
             break;
         }
         case Meeting::OneStopped: {
-            Child a([&] {
-                return InProgram({c.rule.first, false, atFirstWrite([] { raise(SIGSTOP); })},
-                                 [&] { return Program("First", value); });
-            });
+            Child a(firstWith(atFirstWrite([] { raise(SIGSTOP); })));
             if (!a.Stopped())
                 return "the first program did not stop";
             Child b(second);
@@ -1024,10 +1025,7 @@ protected:
             break;
         }
         case Meeting::OneKilled: {
-            Child a([&] {
-                return InProgram({c.rule.first, false, atFirstWrite([] { raise(SIGKILL); })},
-                                 [&] { return Program("First", value); });
-            });
+            Child a(firstWith(atFirstWrite([] { raise(SIGKILL); })));
             first = a.Result();
             Child b(second);
             other = b.Result();
@@ -1037,14 +1035,11 @@ protected:
             int started[2];
             if (pipe(started) != 0)
                 return "no pipe";
-            Child a([&] {
-                close(started[0]);
-                auto signal = [&] {
-                    const bool told = write(started[1], "", 1) == 1;
-                    usleep(told ? 50'000 : 0);
-                };
-                return InProgram({c.rule.first, false, atFirstWrite(signal)}, [&] { return Program("First", value); });
-            });
+            // Tells that it is inside its save, and stays there a while.
+            Child a(firstWith(atFirstWrite([&] {
+                if (write(started[1], "", 1) == 1)
+                    usleep(50'000);
+            })));
             close(started[1]);
             char byte = 0;
             const bool inSave = read(started[0], &byte, 1) == 1;
