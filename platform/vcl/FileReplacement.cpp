@@ -128,6 +128,12 @@ FileIdentity Seen(const File& file)
     return IdentityOf(file).value_or(FileIdentity{});
 }
 
+// What a read of a name that names no file gives.
+RegularFile NoFile()
+{
+    return RegularFile{FileRead::Missing, ENOENT, {}, {}};
+}
+
 // Tells when the identities it is shown have gone LongestIdleLock without a change.
 template <class State>
 class IdleWatch {
@@ -318,7 +324,7 @@ Why Edit(const std::filesystem::path& target, const Descriptor& file, RegularFil
          bool& unchanged, const std::function<Splice(std::string_view)>& edit)
 {
     if (!file.Open())
-        current = RegularFile{FileRead::Missing, ENOENT, {}, {}};
+        current = NoFile();
     else if (current.Result != FileRead::Read || IdentityOf(file.Get()) != current.Identity)
         current = ReadRegularFile(file.Get());
     if (current.Result == FileRead::Failed)
@@ -444,7 +450,7 @@ void Apply(RegularFile& current, const Splice& splice, const Descriptor& file)
     current.Result = FileRead::Read;
     current.Error = 0;
     // Taken after the rename or the write, which change the file's status.
-    current.Identity = IdentityOf(file.Get()).value_or(FileIdentity{});
+    current.Identity = Seen(file.Get());
 }
 
 // True when the open file holds the old bytes from `from` to `to` and the old length.
@@ -583,7 +589,7 @@ RegularFile ReadBetweenSaves(const std::filesystem::path& name, std::string& why
         if (!why.empty())
             break;
         if (!file.Open() && error == ENOENT)
-            return RegularFile{FileRead::Missing, ENOENT, {}, {}};
+            return NoFile();
         if (file.Open()) {
             RegularFile read = ReadRegularFile(file.Get());
             if (read.Result == FileRead::Read)
